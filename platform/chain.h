@@ -1,0 +1,46 @@
+// Common storage across a chain, and starting another program of the package by name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillet::platform {
+
+// Common storage is at most this many bytes (a string of the old system).
+inline constexpr std::size_t common_storage_limit = 255;
+
+// Reads QUILLET_COMMON (hexadecimal bytes) and removes it from the environment; absent, not
+// valid hexadecimal or longer than the limit reads as empty.
+std::string take_common_storage();
+// Decodes a QUILLET_COMMON value by the rules above.
+std::string decode_common_storage(std::string_view hex);
+std::string encode_common_storage(std::string_view bytes);
+
+// Starts another program of the package. run() ends the running program on success (it does
+// not return); on failure it reports through report_failure (file_not_found when there is no
+// such program) .
+class Chainer {
+ public:
+  virtual ~Chainer() = default;
+  // Hands `common` to the program `name` ("QUILPEN", "QUILLET", ...).
+  virtual void chain(std::string_view name, std::string_view common) = 0;
+};
+
+// The real one: the executable whose file name matches `name` without regard to case, in the
+// default drive and then in the running program's directory (never on PATH), exec'd with
+// QUILLET_COMMON set. `before_exec` puts the terminal back in a sane state.
+class ExecChainer : public Chainer {
+ public:
+  ExecChainer(std::filesystem::path default_dir, std::filesystem::path program_dir,
+              void (*before_exec)() = nullptr);
+  void chain(std::string_view name, std::string_view common) override;
+  // The executable that chain(name) would start, or empty when there is none.
+  std::filesystem::path find_program(std::string_view name) const;
+
+ private:
+  std::filesystem::path default_dir_, program_dir_;
+  void (*before_exec_)();
+};
+
+}  // namespace quillet::platform

@@ -1,0 +1,106 @@
+// Drives as directories, the old file names on host files, and random-access files with fixed
+// record lengths. Every failure goes to report_failure (failure.h) with its kind and operation.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/failure.h"
+
+namespace quillet::platform {
+
+// A file system operation, as the fault-injecting fake sees it (see Disk::set_fault_hook).
+struct DiskEvent {
+  Operation op;
+  std::filesystem::path host_path;
+};
+
+class Drives;
+
+// A random-access file of fixed-length records, numbered from 1. Opened by Drives::open.
+// Reading a file that does not exist reads as an empty file and leaves no file behind; the file
+// is created on the first write. A file whose size is not a multiple of the record length has
+// its last part read as a record filled with blanks.
+class RecordFile {
+ public:
+  RecordFile(RecordFile&&) noexcept;
+  RecordFile& operator=(RecordFile&&) noexcept;
+  ~RecordFile();
+
+  std::size_t record_length() const { return length_; }
+  // Records in the file (the blank-filled last part counts as one).
+  int record_count();
+  // The next record after the last one read (the first at open); nullopt at end of file.
+  std::optional<std::string> read_next();
+  // Record n; nullopt when the file has no record n.
+  std::optional<std::string> read(int n);
+  // Writes record n, blank-filled or cut to the record length (record n beyond the end extends
+  // the file; records in between are NUL-filled).
+  void write(int n, std::string_view record);
+  void close();
+  bool exists() const;
+  const std::filesystem::path& host_path() const { return path_; }
+
+ private:
+  friend class Drives;
+  RecordFile(Drives& drives, std::filesystem::path path, std::size_t length);
+  Drives* drives_;
+  std::filesystem::path path_;
+  std::size_t length_;
+  int next_ = 1;
+  int fd_ = -1;
+};
+
+// Drive letters to directories, names to host files.
+class Drives {
+ public:
+  // default_dir stands for the default drive; letters maps "A", "B", ... to directories.
+  Drives(std::filesystem::path default_dir, std::map<char, std::filesystem::path> letters);
+  // The default drive is the working directory; A and B (and any X) from QUILLET_DRIVE_X, or
+  // the subdirectories A and B of the default drive.
+  static Drives from_environment();
+
+  // Resolves an old path ("B:HOUSE   .P01", "b:house.p01", "CONTROL.REC") to a host file:
+  // the blank fill removed, looked up without regard to case, capitals for a file not yet there.
+  // nullopt (after report_failure with not_ready) for a drive whose directory does not exist;
+  // a name reaching outside its drive (separator, NUL, "." or "..") reports bad_file_name.
+  std::filesystem::path host_path(std::string_view old_path);
+
+  RecordFile open(std::string_view old_path, std::size_t record_length);
+  bool exists(std::string_view old_path);
+  void remove(std::string_view old_path);
+  // Writes the records to a temporary file in the same directory and renames it over the old
+  // file, so a failure never leaves a half-written file where a good one stood.
+  void replace(std::string_view old_path, std::size_t record_length,
+               const std::vector<std::string>& records);
+  // Names of the files on the drive of `pattern` ("B:*.P01") that match its wildcard (* and ?,
+  // without regard to case), as the old system showed them: "NAME.EXT", sorted.
+  std::vector<std::string> list(std::string_view pattern);
+
+  const std::filesystem::path& default_dir() const { return default_dir_; }
+  std::filesystem::path drive_dir(char letter) const;
+
+  // Fault injection for tests: called before every host operation; a returned failure is
+  // reported instead of doing the operation.
+  using FaultHook = std::function<std::optional<HostFailure>(const DiskEvent&)>;
+  void set_fault_hook(FaultHook hook) { hook_ = std::move(hook); }
+  // Runs the hook for an operation; reports its failure when it returns one.
+  void check_fault(Operation op, const std::filesystem::path& host_path);
+
+ private:
+  std::filesystem::path default_dir_;
+  std::map<char, std::filesystem::path> letters_;
+  FaultHook hook_;
+};
+
+// Maps a host errno to the failure kinds: ENOSPC/EDQUOT disk full, EROFS/EACCES/EPERM write
+// protected, ENOENT on a drive directory/ENODEV/ENXIO not ready, EIO media error.
+FailureKind failure_kind_from_errno(int error_number);
+
+}  // namespace quillet::platform
