@@ -17,9 +17,9 @@ std::string take_common_storage();
 std::string decode_common_storage(std::string_view hex);
 std::string encode_common_storage(std::string_view bytes);
 
-// Starts another program of the package. run() ends the running program on success (it does
-// not return); on failure it reports through report_failure (file_not_found when there is no
-// such program) .
+// Starts another program of the package. chain() ends the running program on success (the
+// real one does not return; a fake may, and the program then ends itself); on failure it
+// reports through report_failure (file_not_found when there is no such program).
 class Chainer {
  public:
   virtual ~Chainer() = default;

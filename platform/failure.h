@@ -24,12 +24,14 @@ enum class Operation { open, read, write, close, remove, rename, list, chain, op
 struct HostFailure {
   FailureKind kind;
   Operation op;
-  std::string path;    // host path or device involved, for messages and tests
+  std::string path;      // host path or device involved, for messages and tests
   int error_number = 0;  // errno, 0 when not from the host
 };
 
 const char* to_string(FailureKind kind);
 const char* to_string(Operation op);
+// "disk_full during write of /path (errno 28)", for batch tools and test messages.
+std::string describe(const HostFailure& failure);
 
 // The program's failure handler. It runs at the failure point; a program's handler ends by
 // continue_at (see continuation.h) and never returns. When no handler is installed, or the
@@ -43,6 +45,8 @@ class FailureHandler {
 
 // Installs the handler for the running program (nullptr removes it); returns the previous one.
 FailureHandler* install_failure_handler(FailureHandler* handler);
+// The handler installed now (nullptr when none).
+FailureHandler* installed_failure_handler();
 
 // Reports a failure: the installed handler first; if it returns (or there is none), throws.
 [[noreturn]] void report_failure(const HostFailure& failure);

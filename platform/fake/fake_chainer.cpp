@@ -1,0 +1,16 @@
+// The recording chainer.
+#include "platform/fake/fake_chainer.h"
+
+namespace quillet::platform {
+
+void FakeChainer::chain(std::string_view name, std::string_view common) {
+  ++attempts_;
+  if (fail_next_) {
+    FailureKind kind = *fail_next_;
+    fail_next_.reset();
+    report_failure(HostFailure{kind, Operation::chain, std::string(name), 0});
+  }
+  chains_.push_back(ChainRecord{std::string(name), std::string(common)});
+}
+
+}  // namespace quillet::platform

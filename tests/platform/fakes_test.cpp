@@ -1,0 +1,145 @@
+// The fake plotter ports, chainer, disk fault injector and fake host.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/fake/captured_channel.h"
+#include "platform/fake/disk_faults.h"
+#include "platform/fake/fake_chainer.h"
+#include "platform/fake/fake_host.h"
+
+namespace quillet::platform {
+namespace {
+
+TEST(FakePortOpener, KeepsEveryChannelsBytesAfterTheChannelIsGone) {
+  FakePortOpener ports;
+  {
+    auto ch = ports.open('1');
+    ch->write("IN;");
+    ch->write("PU0,0;\r\n");
+    ch->close();
+  }
+  auto second = ports.open('2');
+  second->write("x");
+  ASSERT_EQ(ports.opens().size(), 2u);
+  EXPECT_EQ(ports.opens()[0]->port_digit, '1');
+  EXPECT_EQ(ports.opens()[0]->bytes, "IN;PU0,0;\r\n");
+  EXPECT_TRUE(ports.opens()[0]->closed);
+  EXPECT_FALSE(ports.opens()[1]->closed);
+  EXPECT_EQ(ports.last_bytes(), "x");
+  EXPECT_EQ(ports.all_bytes(), "IN;PU0,0;\r\nx");
+}
+
+TEST(FakePortOpener, FailsTheNextOpenOnlyAndWritesFromTheNth) {
+  FakePortOpener ports;
+  ports.fail_next_open(FailureKind::device_unavailable);
+  try {
+    ports.open('2');
+    FAIL() << "open did not fail";
+  } catch (const HostFailure& f) {
+    EXPECT_EQ(f.kind, FailureKind::device_unavailable);
+    EXPECT_EQ(f.op, Operation::open_port);
+    EXPECT_EQ(f.path, "COM2");
+  }
+  EXPECT_EQ(ports.open_attempts(), 1);
+  EXPECT_TRUE(ports.opens().empty());
+
+  ports.fail_writes_from(2, FailureKind::device_timeout);
+  auto ch = ports.open('1');
+  ch->write("A");
+  EXPECT_THROW(ch->write("B"), HostFailure);
+  EXPECT_THROW(ch->write("C"), HostFailure);
+  EXPECT_EQ(ports.last_bytes(), "A");
+}
+
+TEST(FakeChainer, RecordsChainsAndFailsOnRequest) {
+  FakeChainer chainer;
+  chainer.chain("QUILPEN", std::string("REC\0ORD", 7));
+  ASSERT_EQ(chainer.chains().size(), 1u);
+  EXPECT_EQ(chainer.chains()[0], (ChainRecord{"QUILPEN", std::string("REC\0ORD", 7)}));
+  chainer.fail_next_chain();
+  try {
+    chainer.chain("ROVEVAV", "x");
+    FAIL() << "chain did not fail";
+  } catch (const HostFailure& f) {
+    EXPECT_EQ(f.kind, FailureKind::file_not_found);
+    EXPECT_EQ(f.op, Operation::chain);
+    EXPECT_EQ(f.path, "ROVEVAV");
+  }
+  EXPECT_EQ(chainer.chains().size(), 1u);
+  EXPECT_EQ(chainer.attempts(), 2);
+  chainer.chain("QUILLET", "");
+  EXPECT_EQ(chainer.last()->name, "QUILLET");
+}
+
+TEST(DiskFaults, FailsTheNthMatchingOperation) {
+  DiskFaults faults;
+  faults.fail(Operation::write, 2, FailureKind::disk_full, "P01");
+  EXPECT_FALSE(faults.check({Operation::write, "/d/A/HOUSE.P01"}));
+  EXPECT_FALSE(faults.check({Operation::write, "/d/A/HOUSE.T01"}));  // other path: not counted
+  EXPECT_FALSE(faults.check({Operation::read, "/d/A/HOUSE.P01"}));   // other operation
+  auto f = faults.check({Operation::write, "/d/A/HOUSE.P01"});
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->kind, FailureKind::disk_full);
+  EXPECT_EQ(f->op, Operation::write);
+  EXPECT_EQ(f->path, "/d/A/HOUSE.P01");
+  EXPECT_EQ(f->error_number, ENOSPC);
+  EXPECT_FALSE(faults.check({Operation::write, "/d/A/HOUSE.P01"}));  // once only
+  EXPECT_EQ(faults.seen(Operation::write), 4);
+  EXPECT_EQ(faults.events().size(), 5u);
+}
+
+TEST(DiskFaults, LastingFaultStaysUntilCleared) {
+  DiskFaults faults;
+  faults.fail(Operation::open, 1, FailureKind::not_ready, "", true);
+  EXPECT_TRUE(faults.check({Operation::open, "/a"}));
+  EXPECT_TRUE(faults.check({Operation::open, "/b"}));
+  faults.clear();
+  EXPECT_FALSE(faults.check({Operation::open, "/c"}));
+}
+
+TEST(FakeHost, GivesDrivesOverAFreshDirectoryRemovedAfterwards) {
+  std::filesystem::path root;
+  {
+    FakeHost fake;
+    root = fake.root();
+    EXPECT_TRUE(std::filesystem::is_directory(root / "A"));
+    EXPECT_TRUE(std::filesystem::is_directory(root / "B"));
+    EXPECT_EQ(fake.drives.default_dir(), root);
+    EXPECT_EQ(fake.drives.drive_dir('a'), root / "A");
+    EXPECT_EQ(fake.drives.drive_dir('B'), root / "B");
+    fake.write_file("B/X.P01", "abc");
+    EXPECT_EQ(fake.read_file("B/X.P01"), "abc");
+    EXPECT_FALSE(fake.read_file("B/Y.P01"));
+
+    Host host = fake.host();
+    host.screen.print("HI");
+    EXPECT_EQ(fake.screen.text_at(1, 1, 2), "HI");
+    fake.input.key("7");
+    EXPECT_EQ(host.keyboard.read_key(), "7");
+    fake.clock.set({1990, 5, 6, 7, 8, 9});
+    EXPECT_EQ(host.clock.now().year, 1990);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+TEST(FakeHost, TwoHostsNeverShareADirectory) {
+  FakeHost a, b;
+  EXPECT_NE(a.root(), b.root());
+}
+
+TEST(FakeHost, PutsBackTheFailureHandlerATestLeftInstalled) {
+  struct Ignore : FailureHandler {
+    void handle(const HostFailure&) override {}
+  } ignore;
+  FailureHandler* before = installed_failure_handler();
+  {
+    FakeHost fake;
+    install_failure_handler(&ignore);
+  }
+  EXPECT_EQ(installed_failure_handler(), before);
+}
+
+}  // namespace
+}  // namespace quillet::platform
