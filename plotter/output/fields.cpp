@@ -1,0 +1,25 @@
+// Number and text fields in the form they may take on the way to a plotter.
+#include "plotter/output/fields.h"
+
+#include <cmath>
+
+#include "common/numbers.h"
+
+namespace quillet::plotter {
+
+std::string plotter_real_field(float v) {
+  if (std::isnan(v)) v = 0.0f;
+  if (has_exponent(v)) v = std::fabs(v) >= 1.0f ? std::copysign(9999999.0f, v) : 0.0f;
+  return real_field(v);
+}
+
+std::string plotter_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const unsigned low7 = static_cast<unsigned char>(c) & 0x7Fu;
+    if (low7 < 32u || low7 == 127u) c = ' ';
+  }
+  return out;
+}
+
+}  // namespace quillet::plotter
