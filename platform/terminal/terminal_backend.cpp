@@ -1,0 +1,445 @@
+// The ncursesw session behind TerminalBackend: drawing, key and mouse decoding, waiting, and
+// giving the terminal back on every way out of the program.
+#include "platform/terminal/terminal_backend.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/pc_charset.h"
+
+namespace quillet::platform {
+namespace {
+
+// Everything the signal handlers and before_exec need is plain data here, prepared while the
+// session starts, so restoring the terminal from a handler only calls write() and tcsetattr().
+struct SessionState {
+  SCREEN* screen = nullptr;
+  int in_fd = -1;
+  int out_fd = -1;
+  termios saved{};
+  bool have_saved = false;
+  std::array<char, 512> restore_bytes{};
+  std::size_t restore_length = 0;
+  int wake_pipe[2] = {-1, -1};
+  struct sigaction old_actions[5]{};
+};
+
+SessionState session;
+volatile std::sig_atomic_t session_active = 0;
+volatile std::sig_atomic_t resize_pending = 0;
+
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::size_t keys_kept = 64;  // type-ahead beyond this is dropped, as a full buffer did
+
+// PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, white) as curses colours.
+constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+bool use_colour = false;
+bool pairs_from_one = true;  // false on a terminal with only 64 pairs (see colour_pair)
+
+short colour_pair(int fg, int bg) {
+  if (pairs_from_one) return static_cast<short>(1 + fg * 8 + bg);
+  // 64 pairs: pair 0 is fixed white on black, so white on black takes it and black on black
+  // the slot white on black would have had.
+  const int n = fg * 8 + bg;
+  if (n == 7 * 8) return 0;
+  if (n == 0) return 7 * 8;
+  return static_cast<short>(n);
+}
+
+void append_restore(const char* cap) {
+  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return;
+  const std::size_t n = std::strlen(cap);
+  if (session.restore_length + n > session.restore_bytes.size()) return;
+  std::memcpy(session.restore_bytes.data() + session.restore_length, cap, n);
+  session.restore_length += n;
+}
+
+const char* capability(const char* name) { return tigetstr(name); }
+
+// Async-signal-safe: the raw restore of the terminal.
+void restore_raw() {
+  if (session.out_fd >= 0 && session.restore_length > 0) {
+    std::size_t done = 0;
+    while (done < session.restore_length) {
+      const ssize_t n = ::write(session.out_fd, session.restore_bytes.data() + done,
+                                session.restore_length - done);
+      if (n <= 0) {
+        if (n < 0 && errno == EINTR) continue;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (session.have_saved) ::tcsetattr(session.in_fd, TCSANOW, &session.saved);
+}
+
+void on_ending_signal(int sig) {
+  const int saved_errno = errno;
+  if (session_active) {
+    session_active = 0;
+    restore_raw();
+  }
+  errno = saved_errno;
+  // SA_RESETHAND put the default action back and SA_NODEFER lets it act at once.
+  std::raise(sig);
+}
+
+void on_resize_signal(int) {
+  const int saved_errno = errno;
+  resize_pending = 1;
+  if (session.wake_pipe[1] >= 0) {
+    const char byte = 'w';
+    [[maybe_unused]] const ssize_t n = ::write(session.wake_pipe[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+// The orderly end: curses puts the terminal back itself.
+void end_session() {
+  if (!session_active) return;
+  session_active = 0;
+  endwin();
+  if (session.have_saved) ::tcsetattr(session.in_fd, TCSADRAIN, &session.saved);
+}
+
+void at_exit_restore() { end_session(); }
+
+void install_handlers() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = on_ending_signal;
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+    sigaction(ending_signals[i], &sa, &session.old_actions[i]);
+  }
+  struct sigaction wa {};
+  sigemptyset(&wa.sa_mask);
+  wa.sa_handler = on_resize_signal;
+  wa.sa_flags = 0;  // no SA_RESTART: the wait in idle() should see it
+  sigaction(SIGWINCH, &wa, &session.old_actions[4]);
+}
+
+void remove_handlers() {
+  for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+    sigaction(ending_signals[i], &session.old_actions[i], nullptr);
+  }
+  sigaction(SIGWINCH, &session.old_actions[4], nullptr);
+}
+
+// The look-alikes need a UTF-8 character type; a host set to the plain C locale gets C.UTF-8
+// for the characters only (numbers are never formatted by the locale here).
+bool choose_utf8_ctype() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
+      std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+    return true;
+  }
+  std::setlocale(LC_CTYPE, "");
+  return false;
+}
+bool utf8 = true;
+
+wchar_t shown_char(std::uint8_t code) {
+  const char32_t ch = pc_to_unicode(code);
+  if (utf8 || ch < 0x80) return static_cast<wchar_t>(ch);
+  return L'?';
+}
+
+// A curses function key as a key text; "" for one the old keyboard had no code for.
+KeyText function_key_text(int code) {
+  struct Scan {
+    int curses;
+    int scan;
+  };
+  // The PC scan codes of the extended keys.
+  static const Scan scans[] = {
+      {KEY_F(1), 59}, {KEY_F(2), 60}, {KEY_F(3), 61},  {KEY_F(4), 62}, {KEY_F(5), 63},
+      {KEY_F(6), 64}, {KEY_F(7), 65}, {KEY_F(8), 66},  {KEY_F(9), 67}, {KEY_F(10), 68},
+      {KEY_HOME, 71}, {KEY_UP, 72},   {KEY_PPAGE, 73}, {KEY_LEFT, 75}, {KEY_RIGHT, 77},
+      {KEY_END, 79},  {KEY_DOWN, 80}, {KEY_NPAGE, 81}, {KEY_IC, 82},   {KEY_DC, 83},
+  };
+  if (code == KEY_ENTER) return key::enter;
+  if (code == KEY_BACKSPACE) return key::backspace;
+  for (const Scan& s : scans) {
+    if (s.curses == code) return KeyText{'\0', static_cast<char>(s.scan)};
+  }
+  return key::none;
+}
+
+// An ordinary character as a key text: Enter and Backspace in every form the terminal may send
+// them, other characters as their PC code; "" for one the PC set does not have.
+KeyText char_key_text(wint_t ch) {
+  if (ch == L'\r' || ch == L'\n') return key::enter;
+  if (ch == 127 || ch == 8) return key::backspace;
+  if (ch == 0) return key::none;  // Ctrl-@ would look like the start of an extended key
+  if (ch < 0x80) return KeyText(1, static_cast<char>(ch));
+  if (const auto code = pc_from_unicode(static_cast<char32_t>(ch))) {
+    return KeyText(1, static_cast<char>(*code));
+  }
+  return key::none;
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend(const TextScreen& screen, Clock& clock)
+    : screen_(screen), clock_(clock) {
+  if (session_active) throw std::logic_error("only one terminal session at a time");
+  session = SessionState{};
+  session.in_fd = STDIN_FILENO;
+  session.out_fd = STDOUT_FILENO;
+  if (!::isatty(session.in_fd)) throw std::runtime_error("standard input is not a terminal");
+  session.have_saved = ::tcgetattr(session.in_fd, &session.saved) == 0;
+  if (::pipe2(session.wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::runtime_error("cannot create the wake pipe");
+  }
+  utf8 = choose_utf8_ctype();
+
+  // Our handlers go in first: curses leaves a signal alone when it already has a handler.
+  install_handlers();
+  session.screen = newterm(nullptr, stdout, stdin);
+  if (session.screen == nullptr) {
+    remove_handlers();
+    ::close(session.wake_pipe[0]);
+    ::close(session.wake_pipe[1]);
+    throw std::runtime_error("cannot start the terminal (is TERM set?)");
+  }
+  session_active = 1;
+  static bool at_exit_registered = false;
+  if (!at_exit_registered) {
+    std::atexit(at_exit_restore);
+    at_exit_registered = true;
+  }
+
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(25);
+  leaveok(stdscr, FALSE);
+  const bool mouse = mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr) != 0;
+  mouseinterval(0);
+
+  use_colour = has_colors();
+  if (use_colour) {
+    start_color();
+    pairs_from_one = COLOR_PAIRS > 64;
+    for (int fg = 0; fg < 8; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) {
+        const short pair = colour_pair(fg, bg);
+        if (pair != 0) init_pair(pair, curses_colour[fg], curses_colour[bg]);
+      }
+    }
+  }
+
+  // What endwin would send, for the signal handlers.
+  if (mouse) {
+    const char* xm = capability("XM");
+    if (xm != nullptr && xm != reinterpret_cast<const char*>(-1)) {
+      append_restore(tiparm(xm, 0));
+    } else {
+      append_restore("\033[?1000l");
+    }
+  }
+  append_restore(capability("rmkx"));
+  append_restore(capability("sgr0"));
+  append_restore(capability("cnorm"));
+  append_restore(capability("rmcup"));
+
+  draw(true);
+}
+
+TerminalBackend::~TerminalBackend() {
+  const bool was_active = session_active;
+  end_session();
+  remove_handlers();
+  if (was_active && session.screen != nullptr) delscreen(session.screen);
+  session.screen = nullptr;
+  for (int& fd : session.wake_pipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+void TerminalBackend::before_exec() { end_session(); }
+
+bool TerminalBackend::too_small() const {
+  return LINES < TextScreen::rows || COLS < TextScreen::cols;
+}
+
+void TerminalBackend::handle_resize() {
+  if (!resize_pending) return;
+  resize_pending = 0;
+  char drain[64];
+  while (::read(session.wake_pipe[0], drain, sizeof drain) > 0) {
+  }
+  winsize ws{};
+  if (::ioctl(session.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resizeterm(ws.ws_row, ws.ws_col);
+  }
+  draw(true);
+}
+
+void TerminalBackend::pump_input() {
+  if (!session_active) return;
+  handle_resize();
+  for (;;) {
+    wint_t ch = 0;
+    const int rc = wget_wch(stdscr, &ch);
+    if (rc == ERR) break;
+    KeyText key;
+    if (rc == KEY_CODE_YES) {
+      if (ch == KEY_MOUSE) {
+        MEVENT ev{};
+        if (getmouse(&ev) == OK && (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0 &&
+            !too_small() && ev.y >= 0 && ev.y < TextScreen::rows && ev.x >= 0 &&
+            ev.x < TextScreen::cols) {
+          touch_ = Touch{ev.y + 1, ev.x + 1};
+        }
+        continue;
+      }
+      if (ch == KEY_RESIZE) {
+        draw(true);
+        continue;
+      }
+      key = function_key_text(static_cast<int>(ch));
+    } else {
+      key = char_key_text(ch);
+    }
+    if (!key.empty() && keys_.size() < keys_kept) keys_.push_back(key);
+  }
+}
+
+KeyText TerminalBackend::read_key() {
+  present();
+  pump_input();
+  if (keys_.empty()) return key::none;
+  KeyText key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::optional<Touch> TerminalBackend::poll() {
+  pump_input();
+  std::optional<Touch> t = touch_;
+  touch_.reset();
+  return t;
+}
+
+void TerminalBackend::idle() {
+  present();
+  pump_input();
+  if (!keys_.empty() || touch_ || !session_active) return;
+
+  // Until the clock's next minute: the clock is redrawn once a minute.
+  const DateTime now = clock_.now();
+  const int second = std::clamp(now.second, 0, 59);
+  using std::chrono::steady_clock;
+  const auto deadline = steady_clock::now() + std::chrono::seconds(60 - second);
+  bool input_usable = true;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd fds[2] = {{session.in_fd, POLLIN, 0}, {session.wake_pipe[0], POLLIN, 0}};
+    // A terminal that has gone away reports hang-up at once, every time: then only the clock
+    // and resizes end the wait, so the program does not spin.
+    const int rc = ::poll(input_usable ? fds : fds + 1, input_usable ? 2 : 1,
+                          static_cast<int>(std::min<long long>(left.count() + 1, 60000)));
+    if (rc < 0) {
+      if (errno == EINTR) {
+        if (resize_pending) handle_resize();
+        continue;
+      }
+      return;
+    }
+    if (rc == 0) continue;  // the deadline check above ends the wait
+    if (input_usable) {
+      if ((fds[0].revents & POLLIN) != 0) return;
+      if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) input_usable = false;
+    }
+    if (resize_pending || (fds[1].revents & POLLIN) != 0) {
+      resize_pending = 1;
+      handle_resize();
+    }
+  }
+}
+
+void TerminalBackend::present() {
+  if (!session_active) return;
+  if (shown_once_ && screen_.version() == shown_version_) return;
+  draw(false);
+}
+
+void TerminalBackend::draw_notice() {
+  erase();
+  const std::string notice = "Please enlarge the terminal to at least 80 x 25 (it is " +
+                             std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
+  mvaddnstr(0, 0, notice.c_str(), std::max(COLS, 1));
+  if (cursor_state_ != 0) {
+    curs_set(0);
+    cursor_state_ = 0;
+  }
+  refresh();
+  notice_shown_ = true;
+}
+
+void TerminalBackend::draw(bool force) {
+  if (!session_active) return;
+  shown_version_ = screen_.version();
+  shown_once_ = true;
+  if (too_small()) {
+    draw_notice();
+    return;
+  }
+  if (force || notice_shown_) {
+    erase();
+    notice_shown_ = false;
+  }
+  std::array<cchar_t, TextScreen::cols> line{};
+  for (int r = 1; r <= TextScreen::rows; ++r) {
+    for (int c = 1; c <= TextScreen::cols; ++c) {
+      const Cell& cell = screen_.cell(r, c);
+      attr_t attrs = A_NORMAL;
+      short pair = 0;
+      const int fg = cell.fg & 15;
+      if (fg >= 8) attrs |= A_BOLD;
+      if (cell.blink) attrs |= A_BLINK;
+      if (use_colour) pair = colour_pair(fg & 7, cell.bg & 7);
+      const wchar_t text[2] = {shown_char(cell.code), L'\0'};
+      setcchar(&line[static_cast<std::size_t>(c - 1)], text, attrs, pair, nullptr);
+    }
+    mvwadd_wchnstr(stdscr, r - 1, 0, line.data(), TextScreen::cols);
+  }
+  const int visible = screen_.cursor_visible() ? 1 : 0;
+  if (visible != cursor_state_) {
+    curs_set(visible);
+    cursor_state_ = visible;
+  }
+  move(std::clamp(screen_.cursor_row(), 1, TextScreen::rows) - 1,
+       std::clamp(screen_.cursor_col(), 1, TextScreen::cols) - 1);
+  if (force) clearok(curscr, TRUE);
+  refresh();
+}
+
+}  // namespace quillet::platform

@@ -1,0 +1,60 @@
+// The real terminal: shows a TextScreen through ncursesw and turns keys and mouse presses into
+// key texts and light-pen touches.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/input_wait.h"
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+
+namespace quillet::platform {
+
+// One terminal session for the whole program. Constructing it takes over the terminal (cbreak,
+// no echo, keypad, mouse presses, Esc after 25 ms); destroying it, exit(), SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT and before_exec() give the terminal back as it was. Only one may exist at a
+// time.
+//
+// The screen is shown in the terminal's top-left 80 x 25 cells. It is presented (redrawn when
+// its version changed) on every key read and every idle(); a program that works for a long
+// time without reading keys calls present() after drawing what the user should see.
+class TerminalBackend : public Keyboard, public LightPen, public InputWait {
+ public:
+  TerminalBackend(const TextScreen& screen, Clock& clock);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  KeyText read_key() override;
+  std::optional<Touch> poll() override;
+  // Waits until input arrives or the clock's next minute begins; resizes are handled meanwhile.
+  void idle() override;
+
+  // Redraws the terminal when the screen changed since it was last shown.
+  void present();
+
+  // Puts the terminal back in its original modes; usable as ExecChainer's before_exec. The
+  // session is over afterwards (the program is about to be replaced).
+  static void before_exec();
+
+ private:
+  void pump_input();
+  void handle_resize();
+  void draw(bool force);
+  void draw_notice();
+  bool too_small() const;
+
+  const TextScreen& screen_;
+  Clock& clock_;
+  std::deque<KeyText> keys_;
+  std::optional<Touch> touch_;
+  std::uint64_t shown_version_ = 0;
+  bool shown_once_ = false;
+  bool notice_shown_ = false;
+  int cursor_state_ = -1;  // last curs_set value sent
+};
+
+}  // namespace quillet::platform
