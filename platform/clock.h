@@ -6,7 +6,7 @@
 namespace quillet::platform {
 
 struct DateTime {
-  int year = 1986, month = 1, day = 1;  // full year, 1-12, 1-31
+  int year = 1986, month = 1, day = 1;   // full year, 1-12, 1-31
   int hour = 0, minute = 0, second = 0;  // 0-23, 0-59, 0-59
 };
 

@@ -1,0 +1,330 @@
+// Drives, old names on host files, fixed-record files, replace-by-rename and listings, on real
+// files in a temporary directory; host failures come from the fault hook or real devices.
+#include "platform/disk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/fake/fake_host.h"
+
+namespace quillet::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `body` and gives back the failure it reported.
+template <typename Body>
+HostFailure failure_of(Body body) {
+  try {
+    body();
+  } catch (const HostFailure& f) {
+    return f;
+  }
+  ADD_FAILURE() << "no failure was reported";
+  return HostFailure{FailureKind::device_fault, Operation::send, "", 0};
+}
+
+struct Disk : ::testing::Test {
+  FakeHost fake;
+  Drives& drives = fake.drives;
+};
+
+TEST(OldPaths, BlankFillRemovedAndNamesThatLeaveTheDriveRefused) {
+  struct Case {
+    const char* old_path;
+    char drive;
+    const char* name;  // nullptr: refused
+  } cases[] = {
+      {"B:HOUSE   .P01", 'B', "HOUSE.P01"},
+      {"b:house.p01", 'B', "house.p01"},
+      {"CONTROL.REC", 0, "CONTROL.REC"},
+      {"A:X       .CLR ", 'A', "X.CLR"},
+      {"A:MY HOUSE.P01", 'A', "MY HOUSE.P01"},
+      {"A:NOEXT   ", 'A', "NOEXT"},
+      {"A:NAME.", 'A', "NAME"},
+      {"A:..", 0, nullptr},
+      {"A:.", 0, nullptr},
+      {"A:../X.P01", 0, nullptr},
+      {"A:..\\X.P01", 0, nullptr},
+      {"B:SUB/X.P01", 0, nullptr},
+      {"/etc/passwd", 0, nullptr},
+      {"A:        .P01", 0, nullptr},
+      {"A:.HIDDEN", 0, nullptr},
+      {"", 0, nullptr},
+      {"B:", 0, nullptr},
+      {"1:X.P01", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto parsed = parse_old_path(c.old_path);
+    if (c.name == nullptr) {
+      EXPECT_FALSE(parsed.has_value()) << c.old_path;
+      continue;
+    }
+    ASSERT_TRUE(parsed.has_value()) << c.old_path;
+    EXPECT_EQ(parsed->drive, c.drive) << c.old_path;
+    EXPECT_EQ(parsed->name, c.name) << c.old_path;
+  }
+  EXPECT_FALSE(parse_old_path(std::string_view("A:X\0.P01", 8)).has_value());
+}
+
+TEST_F(Disk, NamesAreFoundWithoutRegardToCaseAndCreatedInCapitals) {
+  fake.write_file("B/house.p01", "x");
+  EXPECT_EQ(drives.host_path("B:HOUSE   .P01"), fake.root() / "B" / "house.p01");
+  EXPECT_EQ(drives.host_path("b:House.P01"), fake.root() / "B" / "house.p01");
+  EXPECT_EQ(drives.host_path("a:new.p01"), fake.root() / "A" / "NEW.P01");
+  EXPECT_EQ(drives.host_path("control.rec"), fake.root() / "CONTROL.REC");
+  EXPECT_TRUE(drives.exists("B:HOUSE.P01"));
+  EXPECT_FALSE(drives.exists("A:HOUSE.P01"));
+}
+
+TEST_F(Disk, ANameThatWouldLeaveItsDriveNamesNoHostFile) {
+  for (const char* bad : {"A:..", "B:../CONTROL.REC", "A:X/Y", "B:.."}) {
+    HostFailure f = failure_of([&] { drives.open(bad, 128); });
+    EXPECT_EQ(f.kind, FailureKind::bad_file_name) << bad;
+  }
+  HostFailure f = failure_of([&] { drives.replace("A:../ESCAPE.P01", 255, {"x"}); });
+  EXPECT_EQ(f.kind, FailureKind::bad_file_name);
+  EXPECT_FALSE(fs::exists(fake.root() / "ESCAPE.P01"));
+}
+
+TEST_F(Disk, ADriveWithoutDirectoryIsNotReady) {
+  fs::remove_all(fake.root() / "B");
+  for (auto op :
+       {+[](Drives& d) { d.open("B:HOUSE.P01", 255); }, +[](Drives& d) { d.list("B:*.P01"); },
+        +[](Drives& d) { d.replace("B:HOUSE.P01", 255, {"x"}); },
+        +[](Drives& d) { d.open("Q:HOUSE.P01", 255); }}) {
+    HostFailure f = failure_of([&] { op(drives); });
+    EXPECT_EQ(f.kind, FailureKind::not_ready);
+  }
+  EXPECT_FALSE(fs::exists(fake.root() / "B"));  // nothing created it on the way
+}
+
+TEST_F(Disk, ReadingAMissingFileReadsEmptyAndLeavesNoFile) {
+  RecordFile f = drives.open("B:GONE.P01", 255);
+  EXPECT_FALSE(f.read_next().has_value());
+  EXPECT_FALSE(f.read(1).has_value());
+  EXPECT_EQ(f.record_count(), 0);
+  EXPECT_FALSE(f.exists());
+  f.close();
+  EXPECT_FALSE(fake.file_exists("B/GONE.P01"));
+  EXPECT_TRUE(drives.list("B:*.*").empty());
+}
+
+TEST_F(Disk, ReadNextRunsToEndOfFileAndTheShortLastPartIsBlankFilled) {
+  fake.write_file("A/T.TXT",
+                  "aaaa"
+                  "bbbb"
+                  "cc");
+  RecordFile f = drives.open("A:T.TXT", 4);
+  EXPECT_EQ(f.record_count(), 3);
+  EXPECT_EQ(f.read_next(), "aaaa");
+  EXPECT_EQ(f.read_next(), "bbbb");
+  EXPECT_EQ(f.read_next(), "cc  ");
+  EXPECT_FALSE(f.read_next().has_value());
+  EXPECT_FALSE(f.read_next().has_value());
+  EXPECT_EQ(f.read(2), "bbbb");
+  EXPECT_EQ(f.read_next(), "cc  ");  // after record 2 comes record 3
+  EXPECT_FALSE(f.read(0).has_value());
+  EXPECT_FALSE(f.read(-1).has_value());
+  EXPECT_FALSE(f.read(4).has_value());
+  EXPECT_FALSE(f.read(2147483647).has_value());
+}
+
+TEST_F(Disk, WritesCreateTheFileFitRecordsAndFillGapsWithNul) {
+  {
+    RecordFile f = drives.open("b:new.p01", 5);
+    f.write(1, "ABCDEFG");
+    f.write(3, "Z");
+    EXPECT_TRUE(f.exists());
+    EXPECT_EQ(f.read(1), "ABCDE");
+    EXPECT_EQ(f.read(2), std::string(5, '\0'));
+    EXPECT_EQ(f.read(3), "Z    ");
+    f.write(1, "Q");
+    f.close();
+  }
+  EXPECT_EQ(fake.read_file("B/NEW.P01"), std::string("Q    ") + std::string(5, '\0') + "Z    ");
+  // Closed and used again: it opens again and reads from record 1.
+  RecordFile f = drives.open("B:NEW.P01", 5);
+  f.close();
+  EXPECT_EQ(f.read_next(), "Q    ");
+}
+
+TEST_F(Disk, ReplaceWritesTheWholeFileUnderTheExistingName) {
+  fake.write_file("B/house.clr", std::string(600, 'o'));
+  drives.replace("B:HOUSE.CLR", 3, {"ab", "cdef", ""});
+  EXPECT_EQ(fake.read_file("B/house.clr"), "ab cde   ");
+  EXPECT_FALSE(fake.file_exists("B/HOUSE.CLR"));
+  drives.replace("B:NEW.DGM", 2, {});
+  EXPECT_EQ(fake.read_file("B/NEW.DGM"), "");
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(fake.root() / "B")) left.push_back(e.path().filename());
+  EXPECT_EQ(left.size(), 2u) << "a temporary file was left behind";
+}
+
+TEST_F(Disk, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    Operation op;
+    int nth;
+    FailureKind kind;
+  } cases[] = {
+      {Operation::open, 1, FailureKind::write_protected},
+      {Operation::write, 1, FailureKind::disk_full},
+      {Operation::write, 3, FailureKind::disk_full},
+      {Operation::close, 1, FailureKind::media_error},
+      {Operation::rename, 1, FailureKind::not_ready},
+  };
+  for (const Case& c : cases) {
+    FakeHost fresh;
+    fresh.write_file("B/HOUSE.P01", "good");
+    fresh.faults.fail(c.op, c.nth, c.kind, "HOUSE.P01");
+    HostFailure f = failure_of([&] {
+      fresh.drives.replace("B:HOUSE.P01", 4, {"new1", "new2", "new3", "new4"});
+    });
+    EXPECT_EQ(f.kind, c.kind) << to_string(c.op);
+    EXPECT_EQ(f.op, c.op);
+    EXPECT_NE(f.path.find("HOUSE.P01"), std::string::npos);
+    EXPECT_EQ(fresh.read_file("B/HOUSE.P01"), "good") << to_string(c.op);
+    int files = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(fresh.root() / "B")) ++files;
+    EXPECT_EQ(files, 1) << "temporary file left after a failed " << to_string(c.op);
+  }
+}
+
+TEST_F(Disk, HandlerRunsWhileTheFailingFileIsStillThere) {
+  // The program's handler deletes the file being written; it must see that file's path.
+  struct PathRecorder : FailureHandler {
+    Drives* drives;
+    std::string path;
+    void handle(const HostFailure& f) override { path = f.path; }
+  } handler;
+  handler.drives = &drives;
+  install_failure_handler(&handler);
+  fake.faults.fail(Operation::write, 2, FailureKind::disk_full);
+  RecordFile f = drives.open("A:CONV.P01", 4);
+  f.write(1, "one");
+  EXPECT_THROW(f.write(2, "two"), HostFailure);
+  EXPECT_EQ(handler.path, (fake.root() / "A" / "CONV.P01").string());
+  f.close();
+  EXPECT_TRUE(drives.remove("A:CONV.P01"));
+  EXPECT_FALSE(drives.remove("A:CONV.P01"));
+}
+
+TEST_F(Disk, InjectedFaultsReachTheirOperationOnly) {
+  fake.write_file("A/X.P01", "1234");
+  fake.faults.fail(Operation::read, 2, FailureKind::media_error, "X.P01");
+  RecordFile f = drives.open("A:X.P01", 2);
+  EXPECT_EQ(f.read_next(), "12");
+  HostFailure fail = failure_of([&] { f.read_next(); });
+  EXPECT_EQ(fail.kind, FailureKind::media_error);
+  EXPECT_EQ(fail.op, Operation::read);
+  EXPECT_EQ(f.read_next(), "34");  // the failed read moved nothing
+
+  fake.faults.fail(Operation::list, 1, FailureKind::not_ready);
+  EXPECT_EQ(failure_of([&] { drives.list("A:*.P01"); }).op, Operation::list);
+  fake.faults.fail(Operation::remove, 1, FailureKind::write_protected);
+  EXPECT_EQ(failure_of([&] { drives.remove("A:X.P01"); }).kind, FailureKind::write_protected);
+  EXPECT_TRUE(fake.file_exists("A/X.P01"));
+}
+
+TEST_F(Disk, RealHostErrorsMapToTheirKinds) {
+  // A device that is always full gives a real ENOSPC, whoever runs the test.
+  fs::create_symlink("/dev/full", fake.root() / "A" / "FULL.DAT");
+  RecordFile full = drives.open("A:FULL.DAT", 8);
+  HostFailure f = failure_of([&] { full.write(1, "data"); });
+  EXPECT_EQ(f.kind, FailureKind::disk_full);
+  EXPECT_EQ(f.error_number, ENOSPC);
+  EXPECT_EQ(f.op, Operation::write);
+
+  fs::create_directory(fake.root() / "A" / "DIR.P01");
+  f = failure_of([&] { drives.open("A:DIR.P01", 8); });
+  EXPECT_EQ(f.kind, FailureKind::bad_file_name);
+  EXPECT_EQ(f.op, Operation::open);
+
+  // The drive's directory goes away under an open file (the diskette is taken out).
+  RecordFile gone = drives.open("B:LATER.P01", 8);
+  fs::remove_all(fake.root() / "B");
+  EXPECT_EQ(failure_of([&] { gone.write(1, "x"); }).kind, FailureKind::not_ready);
+  EXPECT_EQ(failure_of([&] { gone.read(1); }).kind, FailureKind::not_ready);
+}
+
+TEST(FailureKinds, FromErrno) {
+  struct Case {
+    int error_number;
+    FailureKind kind;
+  } cases[] = {
+      {ENOSPC, FailureKind::disk_full},       {EDQUOT, FailureKind::disk_full},
+      {EFBIG, FailureKind::disk_full},        {EROFS, FailureKind::write_protected},
+      {EACCES, FailureKind::write_protected}, {EPERM, FailureKind::write_protected},
+      {ENOENT, FailureKind::not_ready},       {ENODEV, FailureKind::not_ready},
+      {ENXIO, FailureKind::not_ready},        {ENOTDIR, FailureKind::not_ready},
+      {EIO, FailureKind::media_error},        {ENAMETOOLONG, FailureKind::bad_file_name},
+      {EISDIR, FailureKind::bad_file_name},   {EBADMSG, FailureKind::media_error},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failure_kind_from_errno(c.error_number), c.kind) << c.error_number;
+  }
+}
+
+TEST_F(Disk, ListingMatchesNameAndExtensionApartInCapitalsSorted) {
+  for (const char* n : {"B/HOUSE.P01", "B/house2.p01", "B/HOUSE.P02", "B/HOUSE.T01", "B/A.DGM",
+                        "B/ZED.CLR", "B/NOEXT", "B/.HOUSE.P01.new-abc123", "B/X.P011"}) {
+    fake.write_file(n, "");
+  }
+  fs::create_directory(fake.root() / "B" / "DIR.P01");
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"B:*.P01", {"HOUSE.P01", "HOUSE2.P01"}},
+      {"b:*.p01", {"HOUSE.P01", "HOUSE2.P01"}},
+      {"B:HOUSE.P0?", {"HOUSE.P01", "HOUSE.P02"}},
+      {"B:H*.*", {"HOUSE.P01", "HOUSE.P02", "HOUSE.T01", "HOUSE2.P01"}},
+      {"B:*.DGM", {"A.DGM"}},
+      {"B:*", {"NOEXT"}},
+      {"B:",
+       {"A.DGM", "HOUSE.P01", "HOUSE.P02", "HOUSE.T01", "HOUSE2.P01", "NOEXT", "X.P011",
+        "ZED.CLR"}},
+      {"B:*.XYZ", {}},
+      {"A:*.P01", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(drives.list(c.pattern), c.want) << c.pattern;
+  EXPECT_EQ(failure_of([&] { drives.list("B:../*.*"); }).kind, FailureKind::bad_file_name);
+}
+
+TEST(Wildcards, MatchLikeTheOldListing) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.P01", "HOUSE.P01", true},  {"*.P01", "HOUSE.P011", false},   {"*.P01", "P01", false},
+      {"?????.*", "HOUS.X", true},   {"H?USE.P01", "HOUSE.P01", true}, {"*.*", "NOEXT", true},
+      {"*E.P01", "HOUSE.P01", true}, {"*X.P01", "HOUSE.P01", false},   {"A*B*C", "AXXBYYC", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  }
+}
+
+TEST(DrivesFromEnvironment, LettersFromVariablesOrTheDefaultSubdirectories) {
+  const fs::path cwd = fs::current_path();
+  ::setenv("QUILLET_DRIVE_B", "/some/where/b", 1);
+  ::setenv("QUILLET_DRIVE_Q", "rel", 1);
+  ::unsetenv("QUILLET_DRIVE_A");
+  Drives d = Drives::from_environment();
+  ::unsetenv("QUILLET_DRIVE_B");
+  ::unsetenv("QUILLET_DRIVE_Q");
+  EXPECT_EQ(d.default_dir(), cwd);
+  EXPECT_EQ(d.drive_dir('A'), cwd / "A");
+  EXPECT_EQ(d.drive_dir('b'), fs::path("/some/where/b"));
+  EXPECT_EQ(d.drive_dir('Q'), cwd / "rel");
+  EXPECT_EQ(d.drive_dir('C'), fs::path());
+}
+
+}  // namespace
+}  // namespace quillet::platform
