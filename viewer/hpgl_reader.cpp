@@ -1,0 +1,275 @@
+// Reading an HP-GL stream: two-letter commands with numbers separated by commas or blanks, ended
+// by ";" or by the next command's letters; user scaling over the P1/P2 scaling points.
+#include "viewer/hpgl_reader.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "viewer/stream_scan.h"
+
+namespace quillet::viewer {
+
+namespace {
+
+constexpr char etx = '\x03';
+constexpr double units_per_cm = 400;  // 0.025 mm plotter units
+
+class HpglReader {
+ public:
+  HpglReader(std::string_view stream, PlotBuilder& builder) : in_(stream), out_(builder) {
+    initialize();
+  }
+
+  void run() {
+    while (!in_.at_end()) {
+      const char c = in_.peek();
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';') {
+        in_.advance();
+      } else if (is_letter(c) && is_letter(in_.peek(1))) {
+        command();
+      } else {
+        junk();
+      }
+    }
+  }
+
+ private:
+  // Bytes that cannot start a command: skipped up to the next letter or terminator, one count.
+  void junk() {
+    const std::size_t start = in_.offset();
+    in_.advance();  // the first may be a lone letter
+    while (!in_.at_end() && !is_letter(in_.peek()) && in_.peek() != ';') in_.advance();
+    out_.skip(start, "bytes that are no command");
+  }
+
+  void command() {
+    const std::size_t start = in_.offset();
+    const std::string name{upper(in_.peek()), upper(in_.peek(1))};
+    in_.advance(2);
+    if (name == "LB") {
+      label(start);
+      return;
+    }
+    std::vector<double> args;
+    const bool good = in_.read_numbers(args);
+    if (in_.peek() == ';') in_.advance();
+    if (!good) {
+      out_.skip(start, name + " with a bad or out-of-range number");
+      return;
+    }
+    if (!dispatch(name, args)) out_.skip(start, describe(name, args));
+  }
+
+  static std::string describe(const std::string& name, const std::vector<double>& args) {
+    const bool printable = name[0] >= 'A' && name[0] <= 'Z' && name[1] >= 'A' && name[1] <= 'Z';
+    return (printable ? name : std::string("a command")) + " with " + std::to_string(args.size()) +
+           " number(s) is not taken";
+  }
+
+  // Carries out one command; false when this plotter does not take it in that form.
+  bool dispatch(const std::string& name, const std::vector<double>& a) {
+    const std::size_t n = a.size();
+    if (name == "IN") {
+      initialize();
+      return true;
+    }
+    if (name == "SC") {
+      if (n == 0) {
+        scaling_ = false;
+        return true;
+      }
+      if (n != 4 || a[0] == a[1] || a[2] == a[3]) return false;
+      scaling_ = true;
+      x_min_ = a[0];
+      x_max_ = a[1];
+      y_min_ = a[2];
+      y_max_ = a[3];
+      return true;
+    }
+    if (name == "IP") {
+      if (n == 0) {
+        default_scaling_points();
+        return true;
+      }
+      if (n == 2) {  // P1 moves, P2 keeps its distance from it
+        const Point size{p2_.x - p1_.x, p2_.y - p1_.y};
+        p1_ = {a[0], a[1]};
+        p2_ = {a[0] + size.x, a[1] + size.y};
+        return true;
+      }
+      if (n != 4 || a[0] == a[2] || a[1] == a[3]) return false;
+      p1_ = {a[0], a[1]};
+      p2_ = {a[2], a[3]};
+      return true;
+    }
+    if (name == "PU" || name == "PD") {
+      if (name == "PU") {
+        out_.pen_up();
+      } else {
+        out_.pen_down();
+      }
+      return moves(a);
+    }
+    if (name == "PA" || name == "PR") {
+      absolute_ = name == "PA";
+      return moves(a);
+    }
+    if (name == "SP") {
+      if (n == 0) {
+        out_.select_pen(0);
+        return true;
+      }
+      if (n != 1 || a[0] < 0 || a[0] >= 256) return false;
+      out_.select_pen(static_cast<int>(a[0]));
+      return true;
+    }
+    if (name == "VS") return n <= 1;
+    if (name == "PS") {
+      if (n != 1) return false;
+      if (a[0] == 4) {
+        out_.set_paper(Paper::a);
+      } else if (a[0] == 0) {
+        out_.set_paper(Paper::b);
+      } else {
+        return false;
+      }
+      return true;
+    }
+    if (name == "SR") {
+      if (n == 0) {
+        relative_size_ = true;
+        size_w_ = 0.75;
+        size_h_ = 1.5;
+        return true;
+      }
+      if (n != 2 || a[0] < 0 || a[1] < 0) return false;
+      relative_size_ = true;
+      size_w_ = a[0];
+      size_h_ = a[1];
+      return true;
+    }
+    if (name == "DI") {
+      if (n == 0) {
+        direction_ = {1, 0};
+        return true;
+      }
+      if (n != 2 || (a[0] == 0 && a[1] == 0)) return false;
+      const double length = std::hypot(a[0], a[1]);
+      direction_ = {a[0] / length, a[1] / length};
+      return true;
+    }
+    return false;
+  }
+
+  // Pairs of coordinates after PU, PD, PA or PR: one move each, absolute or relative.
+  bool moves(const std::vector<double>& a) {
+    for (std::size_t i = 0; i + 1 < a.size(); i += 2) {
+      const Point here = out_.position();
+      if (absolute_) {
+        out_.move_to(to_plotter({a[i], a[i + 1]}));
+      } else {
+        const Point step = scale_step({a[i], a[i + 1]});
+        out_.move_to({here.x + step.x, here.y + step.y});
+      }
+    }
+    return a.size() % 2 == 0;
+  }
+
+  Point to_plotter(Point user) const {
+    if (!scaling_) return user;
+    return {p1_.x + (user.x - x_min_) * (p2_.x - p1_.x) / (x_max_ - x_min_),
+            p1_.y + (user.y - y_min_) * (p2_.y - p1_.y) / (y_max_ - y_min_)};
+  }
+
+  Point scale_step(Point user) const {
+    if (!scaling_) return user;
+    return {user.x * (p2_.x - p1_.x) / (x_max_ - x_min_),
+            user.y * (p2_.y - p1_.y) / (y_max_ - y_min_)};
+  }
+
+  // LB: lettering up to ETX. Carriage return goes back to the start of the line, line feed
+  // down one line (twice the character height), backspace back one character.
+  void label(std::size_t start) {
+    bool terminated = false;
+    const std::string_view text = in_.take_until(etx, terminated);
+    if (!terminated) out_.skip(start, "LB without its ETX: lettered up to the end of the stream");
+
+    LetteringStyle style;
+    style.run = direction_;
+    if (relative_size_) {
+      style.width = size_w_ / 100 * std::fabs(p2_.x - p1_.x);
+      style.height = size_h_ / 100 * std::fabs(p2_.y - p1_.y);
+    } else {
+      style.width = size_w_ * units_per_cm;
+      style.height = size_h_ * units_per_cm;
+    }
+    style.advance = 1.5 * style.width;
+    const Point down{direction_.y * 2 * style.height, -direction_.x * 2 * style.height};
+
+    Point line_start = out_.position();
+    std::size_t run_start = 0;
+    const auto flush = [&](std::size_t end) {
+      if (end > run_start) out_.letter(text.substr(run_start, end - run_start), style);
+      run_start = end + 1;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '\r') {
+        flush(i);
+        out_.jump_to(line_start);
+      } else if (c == '\n') {
+        flush(i);
+        const Point here = out_.position();
+        out_.jump_to({here.x + down.x, here.y + down.y});
+        line_start = {line_start.x + down.x, line_start.y + down.y};
+      } else if (c == '\b') {
+        flush(i);
+        const Point here = out_.position();
+        out_.jump_to(
+            {here.x - direction_.x * style.advance, here.y - direction_.y * style.advance});
+      }
+    }
+    flush(text.size());
+  }
+
+  void initialize() {
+    scaling_ = false;
+    default_scaling_points();
+    absolute_ = true;
+    relative_size_ = false;
+    size_w_ = 0.187;  // cm
+    size_h_ = 0.269;
+    direction_ = {1, 0};
+    out_.pen_up();
+  }
+
+  void default_scaling_points() {
+    if (out_.paper() == Paper::b) {
+      p1_ = {250, 250};
+      p2_ = {16390, 10115};
+    } else {
+      p1_ = {250, 279};
+      p2_ = {10250, 7479};
+    }
+  }
+
+  StreamCursor in_;
+  PlotBuilder& out_;
+  bool scaling_ = false;
+  double x_min_ = 0, x_max_ = 1, y_min_ = 0, y_max_ = 1;
+  Point p1_, p2_;
+  bool absolute_ = true;
+  bool relative_size_ = false;
+  double size_w_ = 0, size_h_ = 0;
+  Point direction_{1, 0};
+};
+
+}  // namespace
+
+void read_hpgl(std::string_view stream, PlotBuilder& builder) {
+  HpglReader reader(stream, builder);
+  reader.run();
+}
+
+}  // namespace quillet::viewer

@@ -1,0 +1,72 @@
+// The picture a plotter stream leaves on the sheet: pen strokes, lettering, the paper, and what
+// the virtual plotter could not read.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quillet::viewer {
+
+enum class Dialect { automatic, hpgl, dmpl };
+
+// Paper A is 8 1/2 x 11 inch, paper B 11 x 17 inch, both lying landscape (long side along x).
+enum class Paper { a, b };
+
+struct Point {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+  double x_low = 0;
+  double y_low = 0;
+  double x_high = 0;
+  double y_high = 0;
+  bool contains(Point p) const {
+    return p.x >= x_low && p.x <= x_high && p.y >= y_low && p.y <= y_high;
+  }
+};
+
+// Where a sheet lies in a plotter's own units, and how far the pen can reach on it.
+struct SheetLayout {
+  Rect sheet;   // the paper's outline
+  Rect limits;  // the area the pen reaches; marks beyond it are clipped
+  double units_per_inch = 1000;
+};
+
+// The sheet of a dialect's plotter for a paper size. Plotter units: 1/1016 inch for HP-GL
+// (0.025 mm), 1/1000 inch for DM/PL (after "EC1"; the picture is always drawn in these units).
+SheetLayout sheet_layout(Dialect dialect, Paper paper);
+
+// One pen-down run: the polyline the pen drew without lifting, in plotter units. A run of one
+// point is a dot (the pen went down and up again without moving).
+struct Stroke {
+  int pen = 1;
+  std::vector<Point> points;
+};
+
+// One run of lettering drawn by the plotter's character generator.
+struct Label {
+  int pen = 1;
+  Point origin;        // start of the baseline, plotter units
+  Point run{1, 0};     // unit vector along the baseline
+  double height = 0;   // capital height, plotter units
+  double width = 0;    // width of one character body, plotter units
+  double advance = 0;  // distance from one character to the next, plotter units
+  std::string text;    // valid UTF-8 without control characters
+  int length = 0;      // characters in text
+};
+
+struct Plot {
+  Dialect dialect = Dialect::hpgl;
+  Paper paper = Paper::a;
+  SheetLayout layout;
+  std::vector<Stroke> strokes;
+  std::vector<Label> labels;
+  int skipped = 0;                 // commands and junk the plotter could not take
+  std::vector<std::string> notes;  // the first few of those, with their byte offsets
+};
+
+}  // namespace quillet::viewer

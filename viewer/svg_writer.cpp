@@ -1,0 +1,113 @@
+// The SVG picture of a plotted sheet: paper outline, reachable area, strokes and lettering in
+// plotter units, flipped so that plotter y points up the page.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "viewer/text_clean.h"
+#include "viewer/viewer.h"
+
+namespace quillet::viewer {
+
+namespace {
+
+// Capital height of the usual monospaced faces, as a share of the font size.
+constexpr double cap_height_share = 0.73;
+// Pen line width: 0.3 mm.
+constexpr double pen_width_inch = 0.3 / 25.4;
+
+// A number for an attribute: finite, bounded, a few decimals, no trailing zeros.
+std::string num(double v, int decimals = 2) {
+  if (!std::isfinite(v)) v = 0;
+  v = std::clamp(v, -1e9, 1e9);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+  std::string s = buffer;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0" || s.empty()) s = "0";
+  return s;
+}
+
+std::string rect_attributes(const Rect& r) {
+  return "x=\"" + num(r.x_low) + "\" y=\"" + num(r.y_low) + "\" width=\"" +
+         num(r.x_high - r.x_low) + "\" height=\"" + num(r.y_high - r.y_low) + "\"";
+}
+
+std::string paper_text(const Plot& plot) {
+  return plot.paper == Paper::a ? "paper A (8 1/2 x 11 in)" : "paper B (11 x 17 in)";
+}
+
+}  // namespace
+
+std::string write_svg(const Plot& plot, const std::vector<std::string>& pen_list) {
+  const std::vector<std::string>& pens = pen_list.empty() ? default_pens() : pen_list;
+  const auto colour = [&](int pen) {
+    const std::size_t index = static_cast<std::size_t>(std::max(pen, 1) - 1) % pens.size();
+    return xml_escape(pens[index]);
+  };
+  const Rect& sheet = plot.layout.sheet;
+  const Rect& reach = plot.layout.limits;
+  const double per_inch = plot.layout.units_per_inch;
+  const double line = pen_width_inch * per_inch;
+
+  std::string out;
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+         num((sheet.x_high - sheet.x_low) / per_inch) + "in\" height=\"" +
+         num((sheet.y_high - sheet.y_low) / per_inch) + "in\" viewBox=\"" + num(sheet.x_low) + " " +
+         num(-sheet.y_high) + " " + num(sheet.x_high - sheet.x_low) + " " +
+         num(sheet.y_high - sheet.y_low) + "\">\n";
+  out += std::string("<title>") + (plot.dialect == Dialect::dmpl ? "DM/PL" : "HP-GL") +
+         " plot on " + paper_text(plot) + "</title>\n";
+  out += "<desc>" + std::to_string(plot.skipped) + " item(s) of the stream skipped</desc>\n";
+  out += "<defs><clipPath id=\"reach\"><rect " + rect_attributes(reach) + "/></clipPath></defs>\n";
+  out += "<g transform=\"scale(1,-1)\">\n";
+  out += "<rect class=\"sheet\" " + rect_attributes(sheet) +
+         " fill=\"white\" stroke=\"#808080\" stroke-width=\"" + num(line) + "\"/>\n";
+  out += "<rect class=\"reach\" " + rect_attributes(reach) +
+         " fill=\"none\" stroke=\"#c8c8c8\" stroke-width=\"" + num(line / 2) +
+         "\" stroke-dasharray=\"" + num(line * 8) + "\"/>\n";
+
+  out += "<g class=\"strokes\" clip-path=\"url(#reach)\" fill=\"none\" stroke-width=\"" +
+         num(line) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  for (const Stroke& stroke : plot.strokes) {
+    if (stroke.points.empty()) continue;
+    if (stroke.points.size() == 1) {
+      out += "<circle cx=\"" + num(stroke.points[0].x) + "\" cy=\"" + num(stroke.points[0].y) +
+             "\" r=\"" + num(line / 2) + "\" fill=\"" + colour(stroke.pen) +
+             "\" stroke=\"none\"/>\n";
+      continue;
+    }
+    out += "<path stroke=\"" + colour(stroke.pen) + "\" d=\"M" + num(stroke.points[0].x) + " " +
+           num(stroke.points[0].y) + "L";
+    for (std::size_t i = 1; i < stroke.points.size(); ++i) {
+      if (i > 1) out += ' ';
+      out += num(stroke.points[i].x) + " " + num(stroke.points[i].y);
+    }
+    out += "\"/>\n";
+  }
+  out += "</g>\n";
+
+  out +=
+      "<g class=\"labels\" clip-path=\"url(#reach)\" font-family=\"monospace\" stroke=\"none\">\n";
+  for (const Label& label : plot.labels) {
+    if (label.height <= 0 || label.length <= 0) continue;
+    // Text coordinates run along the baseline and down from it; the matrix lays them on the
+    // sheet (the outer group flips y once more, so the letters stand upright).
+    const Point r = label.run;
+    const double length = (label.length - 1) * label.advance + label.width;
+    out += "<text xml:space=\"preserve\" transform=\"matrix(" + num(r.x, 6) + " " + num(r.y, 6) +
+           " " + num(r.y, 6) + " " + num(-r.x, 6) + " " + num(label.origin.x) + " " +
+           num(label.origin.y) + ")\" font-size=\"" + num(label.height / cap_height_share) + "\"";
+    if (length > 0) {
+      out += " textLength=\"" + num(length) + "\" lengthAdjust=\"spacingAndGlyphs\"";
+    }
+    out += " fill=\"" + colour(label.pen) + "\">" + xml_escape(label.text) + "</text>\n";
+  }
+  out += "</g>\n</g>\n</svg>\n";
+  return out;
+}
+
+}  // namespace quillet::viewer
