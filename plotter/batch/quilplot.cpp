@@ -1,0 +1,324 @@
+// The batch plotter quilplot.
+#include "plotter/batch/quilplot.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <system_error>
+
+#include "common/drawing_file.h"
+#include "platform/continuation.h"
+#include "platform/disk.h"
+#include "platform/failure.h"
+#include "plotter/engine/glyph_table.h"
+#include "plotter/engine/plot_engine.h"
+
+namespace quillet::plotter {
+
+namespace {
+
+// The plotter stream kept in memory, so a failed plot leaves nothing half-written.
+class StringChannel : public platform::PlotterChannel {
+ public:
+  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  void close() override {}
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// No screen and no keys: every pen is loaded as soon as it is asked for.
+class BatchConsole : public PlotConsole {
+ public:
+  explicit BatchConsole(const BatchProgress& progress) : progress_(progress) {}
+  platform::KeyText read_key() override {
+    if (!pen_loaded_) return "";
+    pen_loaded_ = false;
+    return " ";
+  }
+  std::optional<platform::Touch> read_touch() override { return std::nullopt; }
+  void update_clock() override {}
+  void wait_for_input() override { pen_loaded_ = true; }
+  void show_loading_drawing_files() override {}
+  void show_plot_keys() override {}
+  void show_pen_prompt(const PenPrompt&) override {}
+  void clear_pen_explanation() override {}
+  void show_automatic_pen_selection(bool) override {}
+  void show_plot_speed(bool) override {}
+  void show_plotting_in_progress() override {}
+  void blank_message_line() override {}
+  void blank_work_area() override {}
+  void page_started(int page, int colour_pass) override {
+    if (progress_) progress_(page, colour_pass);
+  }
+
+ private:
+  const BatchProgress& progress_;
+  bool pen_loaded_ = false;
+};
+
+std::optional<int> parse_int(const std::string& s, int low, int high) {
+  if (s.empty() || s.size() > 3) return std::nullopt;
+  int v = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  if (v < low || v > high) return std::nullopt;
+  return v;
+}
+
+bool valid_drawing_name(const std::string& name) {
+  if (name.empty() || name.size() > 8) return false;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u >= 127 || c == '.' || c == '/' || c == '\\' || c == ':' || c == '*' ||
+        c == '?') {
+      return false;
+    }
+  }
+  return true;
+}
+
+platform::Drives make_drives(const QuilplotOptions& o) {
+  const std::filesystem::path default_dir =
+      o.default_dir ? *o.default_dir : std::filesystem::current_path();
+  std::map<char, std::filesystem::path> letters;
+  for (const char letter : {'A', 'B'}) {
+    const std::string var = std::string("QUILLET_DRIVE_") + letter;
+    const char* env = std::getenv(var.c_str());
+    letters[letter] =
+        env && *env ? std::filesystem::path(env) : default_dir / std::string(1, letter);
+  }
+  if (o.data_dir) letters['B'] = *o.data_dir;
+  return platform::Drives(default_dir, letters);
+}
+
+std::string failure_text(const platform::HostFailure& f) {
+  std::string text =
+      std::string(platform::to_string(f.kind)) + " (" + platform::to_string(f.op) + ")";
+  if (!f.path.empty()) text += ": " + f.path;
+  return text;
+}
+
+bool write_output(const std::filesystem::path& out, const std::string& bytes, std::string& error) {
+  // Written whole under a temporary name beside the target, then renamed over it.
+  const std::filesystem::path tmp = out.string() + ".quilplot-tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    if (!f) {
+      std::error_code ignored;
+      std::filesystem::remove(tmp, ignored);
+      error = "cannot write " + out.string();
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, out, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    error = "cannot write " + out.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string quilplot_usage() {
+  return "usage: quilplot --drawing NAME [--data DIR] [--default DIR] [--model 1|2|3]\n"
+         "                [--format 1-7] [--start-page N] [--paper A|B] [--out FILE]\n"
+         "       quilplot --help | --version\n"
+         "\n"
+         "Plots a drawing as the plotter program sends it, every pen loaded when asked.\n"
+         "  --drawing NAME    the drawing (at most 8 characters)\n"
+         "  --data DIR        the directory standing for the data drive B\n"
+         "                    (default: $QUILLET_DRIVE_B, else B in the default drive)\n"
+         "  --default DIR     the default drive holding ITEXT.INT (default: here)\n"
+         "  --model N         1 HP 7470A, 2 HP 7475A class, 3 DMP-40 (default 1)\n"
+         "  --format N        the format menu option (default 1):\n"
+         "                    1 one screen, 2 one screen rotated, 3 two screens,\n"
+         "                    4 four screens, 5 four screens rotated, 6 six, 7 eight\n"
+         "  --start-page N    the starting page, 1-99 (default 1)\n"
+         "  --paper A|B       the paper key pressed on the format screen (models 2, 3)\n"
+         "  --out FILE        where the plotter stream goes (default: standard output)\n";
+}
+
+QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
+  QuilplotArgs r;
+  bool have_drawing = false;
+  auto fail = [&](std::string message) {
+    r.action = QuilplotArgs::Action::error;
+    r.error = std::move(message);
+    return r;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      r.action = QuilplotArgs::Action::help;
+      return r;
+    }
+    if (a == "--version") {
+      r.action = QuilplotArgs::Action::version;
+      return r;
+    }
+    std::string name = a;
+    std::optional<std::string> value;
+    if (const std::size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+    }
+    static const char* const with_value[] = {"--drawing", "--data",       "--default", "--model",
+                                             "--format",  "--start-page", "--paper",   "--out"};
+    bool known = false;
+    for (const char* w : with_value) known = known || name == w;
+    if (!known) return fail("unknown argument: " + a);
+    if (!value) {
+      if (i + 1 >= args.size()) return fail(name + " needs a value");
+      value = args[++i];
+    }
+    QuilplotOptions& o = r.options;
+    if (name == "--drawing") {
+      if (!valid_drawing_name(*value)) {
+        return fail(
+            "--drawing: a drawing name is 1 to 8 characters, without blanks, \".\", "
+            "\":\", wildcards or path separators: " +
+            *value);
+      }
+      o.drawing = *value;
+      have_drawing = true;
+    } else if (name == "--data") {
+      o.data_dir = *value;
+    } else if (name == "--default") {
+      o.default_dir = *value;
+    } else if (name == "--out") {
+      if (value->empty()) return fail("--out needs a file name");
+      o.out = *value;
+    } else if (name == "--model") {
+      const auto v = parse_int(*value, 1, 3);
+      if (!v) return fail("--model must be 1, 2 or 3: " + *value);
+      o.model = *v;
+    } else if (name == "--format") {
+      const auto v = parse_int(*value, 1, 7);
+      if (!v) return fail("--format must be 1 to 7: " + *value);
+      o.format = *v;
+    } else if (name == "--start-page") {
+      const auto v = parse_int(*value, 1, 99);
+      if (!v) return fail("--start-page must be 1 to 99: " + *value);
+      o.start_page = *v;
+    } else if (name == "--paper") {
+      if (*value != "A" && *value != "a" && *value != "B" && *value != "b") {
+        return fail("--paper must be A or B: " + *value);
+      }
+      o.paper = static_cast<char>((*value)[0] & ~0x20);
+    }
+  }
+  if (!have_drawing) return fail("--drawing is required");
+  if (r.options.paper && r.options.model == 1) {
+    return fail("--paper: model 1 takes 8 1/2 x 11 paper only (no paper choice)");
+  }
+  return r;
+}
+
+BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& progress) {
+  BatchPlot result;
+  try {
+    platform::Drives drives = make_drives(options);
+    const GlyphTable glyphs = read_glyph_table(drives);
+    PlotState state;
+    state.plotter_model = static_cast<std::int16_t>(options.model);
+    state.drawing_drive = "B:";
+    state.drawing_name = blank_filled_name(options.drawing);
+    BatchConsole console(progress);
+    PlotEngine engine(state, drives, console, glyphs);
+    StringChannel channel;
+
+    // The plot start: the store emptied, the port opened, the plotter initialised.
+    engine.empty_drawing_strings();
+    engine.initialise_plotter(channel);
+    // SELECT DRAWING and PAGE SELECTION.
+    engine.reset_for_new_drawing();
+    state.starting_page_text = page_row_text(options.start_page);
+    // The format screen: the paper command on opening, again for a paper key, then the format.
+    engine.send_paper_size();
+    if (options.paper) {
+      state.format_number = *options.paper == 'B' ? 9 : 8;
+      engine.send_paper_size();
+    }
+    state.format_number = static_cast<std::int16_t>(options.format);
+
+    const PlotOutcome outcome = engine.plot_drawing();
+    if (outcome.end != PlotEnd::finished) {
+      result.status = 1;
+      result.error = outcome.message.empty()
+                         ? "plot abandoned at page " + std::to_string(state.page) +
+                               ": page row file " + state.page_row_text + " is missing"
+                         : outcome.message;
+      return result;
+    }
+    result.bytes = std::move(channel.bytes());
+  } catch (const platform::HostFailure& failure) {
+    result.status = 1;
+    result.error = failure_text(failure);
+  } catch (const platform::ContinueAt&) {
+    // Only keys leave a plot this way, and the batch has none.
+    result.status = 1;
+    result.error = "plot abandoned";
+  }
+  return result;
+}
+
+int quilplot_main(int argc, char** argv, const char* version) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const QuilplotArgs parsed = parse_quilplot_args(args);
+  switch (parsed.action) {
+    case QuilplotArgs::Action::help:
+      std::cout << quilplot_usage();
+      return 0;
+    case QuilplotArgs::Action::version:
+      std::cout << "quilplot " << version << "\n";
+      return 0;
+    case QuilplotArgs::Action::error:
+      std::cerr << "quilplot: " << parsed.error << "\n\n" << quilplot_usage();
+      return 2;
+    case QuilplotArgs::Action::plot:
+      break;
+  }
+  const bool show_progress = isatty(STDERR_FILENO) == 1;
+  BatchProgress progress;
+  if (show_progress) {
+    progress = [](int page, int pass) {
+      std::cerr << "\rquilplot: page " << page << ", colour pass " << pass << "   " << std::flush;
+    };
+  }
+  BatchPlot plot = run_batch_plot(parsed.options, progress);
+  if (show_progress) std::cerr << "\r\033[K" << std::flush;
+  if (plot.status != 0) {
+    std::cerr << "quilplot: " << plot.error << "\n";
+    return plot.status;
+  }
+  if (parsed.options.out) {
+    std::string error;
+    if (!write_output(*parsed.options.out, plot.bytes, error)) {
+      std::cerr << "quilplot: " << error << "\n";
+      return 1;
+    }
+  } else {
+    std::cout.write(plot.bytes.data(), static_cast<std::streamsize>(plot.bytes.size()));
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "quilplot: cannot write standard output\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace quillet::plotter

@@ -1,0 +1,48 @@
+// The batch plotter: plots one drawing as the plotter program would, with every pen loaded
+// when asked and no keys, and writes the plotter stream to a file or standard output.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillet::plotter {
+
+struct QuilplotOptions {
+  std::string drawing = "TUTORIAL";
+  std::optional<std::filesystem::path> data_dir;     // stands for drive B
+  std::optional<std::filesystem::path> default_dir;  // the default drive (ITEXT.INT)
+  int model = 1;
+  int format = 1;  // menu number of the format screen, 1-7
+  int start_page = 1;
+  std::optional<char> paper;  // 'A' or 'B': that paper key pressed once (models 2 and 3)
+  std::optional<std::filesystem::path> out;
+};
+
+struct QuilplotArgs {
+  enum class Action { plot, help, version, error } action = Action::plot;
+  QuilplotOptions options;
+  std::string error;  // for Action::error
+};
+
+QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args);
+std::string quilplot_usage();
+
+struct BatchPlot {
+  int status = 0;     // 0 plotted; 1 drawing missing or a host failure
+  std::string bytes;  // the plotter stream (only when status is 0)
+  std::string error;  // the message for standard error when status is not 0
+};
+
+// Called at every page start with the page and the colour pass.
+using BatchProgress = std::function<void(int page, int colour_pass)>;
+
+// Plots in memory: the bytes from the opening of the port to the finishing commands.
+BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& progress = {});
+
+// The whole program: arguments, the plot, the output, messages and the exit status.
+int quilplot_main(int argc, char** argv, const char* version);
+
+}  // namespace quillet::plotter

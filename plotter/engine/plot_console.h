@@ -1,0 +1,58 @@
+// What the user sees and does while a drawing is plotted, behind one interface: the plotter
+// program shows it on the screen, the batch plotter loads every pen at once and has no keys.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/keys.h"
+
+namespace quillet::plotter {
+
+// The pen prompt of one colour pass, as the page loop builds it.
+struct PenPrompt {
+  int colour_pass = 0;
+  // Row 5: "SINGLE COLOR HIGH RESOLUTION PLOT" or "MULTI-COLOR MEDIUM RESOLUTION PLOT" for the
+  // first pen; "" for later pens.
+  std::string title;
+  // Row 15, column 10: the explanation of the first pen; "" for later pens. For a colour
+  // drawing it is printed in two parts without line ends (explanation, then explanation_more).
+  std::string explanation;
+  std::string explanation_more;
+  // The text after the full-block character on the message line, "" when none is shown.
+  std::string prompt;
+};
+
+class PlotConsole {
+ public:
+  virtual ~PlotConsole() = default;
+
+  // ---- Input, read without waiting ----
+  virtual platform::KeyText read_key() = 0;
+  virtual std::optional<platform::Touch> read_touch() = 0;
+  virtual void update_clock() = 0;
+  // The pen wait found nothing: wait until input may be there (the batch loads the pen here).
+  virtual void wait_for_input() = 0;
+
+  // ---- What the screen shows ----
+  // "LOADING DRAWING FILES" on the message line.
+  virtual void show_loading_drawing_files() = 0;
+  // The plot control screen with its four keys.
+  virtual void show_plot_keys() = 0;
+  virtual void show_pen_prompt(const PenPrompt& prompt) = 0;
+  // The rest of the plot control screen and the explanation blanked after a pen is selected.
+  virtual void clear_pen_explanation() = 0;
+  // "(on)  " or "(off) " beside F1; "(slow) " or "(fast) " beside F3.
+  virtual void show_automatic_pen_selection(bool on) = 0;
+  virtual void show_plot_speed(bool slow) = 0;
+  // "PLOTTING IN PROGRESS" on the message line.
+  virtual void show_plotting_in_progress() = 0;
+  virtual void blank_message_line() = 0;
+  // Rows 5 to 19 and the prompt row.
+  virtual void blank_work_area() = 0;
+
+  // ---- Progress, for consoles that report it (nothing on the screen) ----
+  virtual void page_started(int /*page*/, int /*colour_pass*/) {}
+};
+
+}  // namespace quillet::plotter

@@ -1,0 +1,136 @@
+// The plot engine: loads page rows, walks pages and colour passes, prompts for pens, and turns
+// text lines, drawing strings and glyphs into plotter operations. One engine serves the
+// plotter program (on the screen) and the batch plotter (pens loaded at once, no keys).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/disk.h"
+#include "platform/keys.h"
+#include "platform/plotter_channel.h"
+#include "plotter/engine/glyph_table.h"
+#include "plotter/engine/plot_console.h"
+#include "plotter/engine/plot_state.h"
+#include "plotter/engine/stores.h"
+#include "plotter/geometry.h"
+#include "plotter/output/plotter_output.h"
+
+namespace quillet::plotter {
+
+// The interpreter's pen state; it lives as long as the engine.
+struct PenState {
+  std::int16_t x = 0;  // current point, screen pixels
+  std::int16_t y = 0;
+  char colour_text = '\0';
+  // 4 / scale of the last style prefix. Full size until the first prefix is read (a string
+  // drawn before any prefix would otherwise divide by zero).
+  float scale_quotient = 1;
+  std::int16_t quarter_turn = 0;
+  bool blank = false;
+  int sign = 1;
+  char axis = 'X';
+  std::int16_t dx = 0;
+  std::int16_t dy = 0;
+  bool position_only = false;
+  bool circle_before = false;
+  std::string segment;   // the segment text being interpreted
+  std::size_t scan = 1;  // 1-based scan position in the segment text
+};
+
+// How a plot's page loop ended, when it was not abandoned by a plot control key (those leave
+// by platform::ContinueAt with PlotPlace::start_plot).
+enum class PlotEnd {
+  finished,         // every page and pass plotted, finishing commands sent: start_plot next
+  page_row_missing  // abandoned on a missing page row file: select_next_drawing next
+};
+
+struct PlotOutcome {
+  PlotEnd end = PlotEnd::finished;
+  // The message for SELECT DRAWING when nothing of the drawing was found; "" otherwise.
+  std::string message;
+};
+
+// Menu number 1-7 of the format screen to its format code; any other value stays.
+std::int16_t format_code_of(std::int16_t format_number);
+// The title the flow prints at row 2, column 27 for a format code ("" for none).
+std::string_view format_title(std::int16_t format_code);
+// The number of pages after the starting page that a format code plots.
+std::int16_t format_page_extent(std::int16_t format_code);
+// The pen prompt of a colour pass for a plotter model and palette.
+PenPrompt pen_prompt(int colour_pass, int plotter_model, int palette, bool automatic);
+
+class PlotEngine {
+ public:
+  PlotEngine(PlotState& state, platform::Drives& drives, PlotConsole& console,
+             const GlyphTable& glyphs);
+  ~PlotEngine();
+  PlotEngine(const PlotEngine&) = delete;
+  PlotEngine& operator=(const PlotEngine&) = delete;
+
+  // ---- The flow of one plot, in the order the plotter program runs it ----
+  // Plotter initialisation for the state's model, on the channel just opened (which must
+  // outlive the plot or the next call).
+  void initialise_plotter(platform::PlotterChannel& channel);
+  // The values SELECT DRAWING sets for each new plot: load needed, nothing plotted yet, no
+  // page missing, automatic pen selection and slow speed off.
+  void reset_for_new_drawing();
+  // The format screen's paper step: a pending paper choice (format number 8 or 9) becomes the
+  // paper size, and models 2 and 3 are sent the paper command of the paper size.
+  void send_paper_size();
+  // From the starting page text and the format number: the format code, the pages, the
+  // per-plot values; then the page loop. Esc and F2 leave by ContinueAt(start_plot).
+  PlotOutcome plot_drawing();
+
+  // ---- The named steps ----
+  // The page loop from its first step, until the plot ends.
+  PlotOutcome continue_page_loop();
+  void take_next_pen();
+  // One key and one touch; F1 and F3 act here, F2 and Esc do not return.
+  void poll_plot_keys();
+  void start_page();
+
+  // ---- Plotting one page ----
+  void plot_page_text_lines();
+  void plot_page_strings();
+  // Pen up, move to the current point, interpret the text from its start.
+  void draw_segment(std::string text);
+  // Scans the segment text of the pen state from its scan position.
+  void interpret();
+
+  // Empties the drawing-string store (before the plotter channel is opened).
+  void empty_drawing_strings();
+  // Empties both stores (the Esc cancel).
+  void empty_stores();
+
+  DrawingStringStore& strings() { return strings_; }
+  TextLineStore& text_lines() { return text_; }
+  PenState& pen() { return pen_; }
+  const PageFrame& frame() const { return frame_; }
+  const platform::KeyText& last_key() const { return last_key_; }
+  PlotterOutput* output() { return out_.get(); }
+
+ private:
+  void load_page_row();
+  void plot_circle_string(const std::string& s, std::size_t z);
+  void plot_plain_string(const std::string& s);
+  void draw_glyph(int code, const std::string& work, std::size_t k, std::size_t g);
+  void read_number(char command);
+  void execute(char command, const std::string& number_text);
+  void show_pen_prompt();
+
+  PlotState& state_;
+  platform::Drives& drives_;
+  PlotConsole& console_;
+  const GlyphTable& glyphs_;
+  std::unique_ptr<PlotterOutput> out_;
+  DrawingStringStore strings_;
+  TextLineStore text_;
+  PenState pen_;
+  PageFrame frame_;
+  platform::KeyText last_key_;
+};
+
+}  // namespace quillet::plotter
