@@ -1,12 +1,33 @@
-// A test-only program for the end-to-end tests: the real terminal backend with a screen that
-// echoes every key text and pen touch it decodes ("--echo"). Ends with status 0 on "q".
+// A test-only program for the end-to-end tests and the idle benchmark: the real terminal
+// backend under the shared frame and the drawing-name entry, or ("--echo") a screen that echoes
+// every key text and pen touch it decodes.
+//
+//   name_entry_probe [--echo] [--plotter] [--drive B:] [--time "1986-07-04 13:07:59"]
+//
+// Name entry: draws the frame, a prompt on row 22 and runs enter_name; then shows
+// "GOT [entry] LEN n DRIVE d:" on row 4 (or "CANCELLED" when Esc cancelled, in the plotter
+// program's manner) and ends with status 0 on the next key. Echo: ends with status 0 on "q".
+// --time starts the clock at that moment and lets it run with the host's time.
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/frame.h"
+#include "common/framework.h"
+#include "common/name_entry.h"
+#include "platform/chain.h"
 #include "platform/clock.h"
+#include "platform/continuation.h"
+#include "platform/disk.h"
+#include "platform/failure.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/host.h"
 #include "platform/keys.h"
+#include "platform/plotter_channel.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/text_screen.h"
 
@@ -14,15 +35,37 @@ namespace {
 
 using namespace quillet::platform;
 
-// The host's local time.
-class LocalClock : public Clock {
+// The host's local time, or a given moment moving on with the host's time.
+class ProbeClock : public Clock {
  public:
+  explicit ProbeClock(std::optional<DateTime> start) : start_(start) {}
   DateTime now() override {
+    if (start_) {
+      FakeClock moved(*start_);
+      moved.advance_seconds(std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::steady_clock::now() - began_)
+                                .count());
+      return moved.now();
+    }
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
   }
+
+ private:
+  std::optional<DateTime> start_;
+  std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
+};
+
+// The probe never chains and never plots.
+class NoChainer : public Chainer {
+ public:
+  void chain(std::string_view, std::string_view) override {}
+};
+class NoPorts : public PortOpener {
+ public:
+  std::unique_ptr<PlotterChannel> open(char) override { return nullptr; }
 };
 
 std::string hex_of(const KeyText& key) {
@@ -75,13 +118,81 @@ int echo_keys(TextScreen& screen, TerminalBackend& term) {
   }
 }
 
+void wait_for_any_key(TerminalBackend& term) {
+  for (;;) {
+    if (!term.read_key().empty() || term.poll()) return;
+    term.idle();
+  }
+}
+
+int name_entry(Host host, TerminalBackend& term, quillet::ProgramKind kind,
+               const std::string& drive) {
+  quillet::Framework fw(host, kind);
+  TextScreen& screen = host.screen;
+  screen.set_colours(7, 1);
+  screen.clear();
+  quillet::draw_frame(fw);
+  quillet::NameSetup setup;
+  setup.drawing_drive = drive;
+  setup.remembered_drawing = "OLDNAME ";
+  std::string result;
+  try {
+    screen.locate(22, 3);
+    screen.print(std::string(1, quillet::full_block) + " ENTER THE DRAWING NAME ");
+    screen.show_cursor(true);
+    const quillet::NameEntry got = quillet::enter_name(fw, setup);
+    result = "GOT [" + got.entry + "] LEN " + std::to_string(got.length) + " DRIVE " +
+             setup.drawing_drive;
+  } catch (const ContinueAt&) {
+    result = "CANCELLED";
+  } catch (const HostFailure& f) {
+    result = std::string("FAILURE ") + to_string(f.kind);
+  }
+  screen.locate(4, 1);
+  screen.print(result);
+  wait_for_any_key(term);
+  return 0;
+}
+
+std::optional<DateTime> parse_time(const char* text) {
+  DateTime t;
+  if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                  &t.second) != 6) {
+    return std::nullopt;
+  }
+  return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool echo = false;
+  quillet::ProgramKind kind = quillet::ProgramKind::menu;
+  std::string drive = "A:";
+  std::optional<DateTime> start;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--echo") {
+      echo = true;
+    } else if (arg == "--plotter") {
+      kind = quillet::ProgramKind::plotter;
+    } else if (arg == "--drive" && i + 1 < argc) {
+      drive = argv[++i];
+    } else if (arg == "--time" && i + 1 < argc) {
+      start = parse_time(argv[++i]);
+      if (!start) return 2;
+    } else {
+      std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+      return 2;
+    }
+  }
   TextScreen screen;
-  LocalClock clock;
+  ProbeClock clock(start);
   TerminalBackend term(screen, clock);
-  const std::string_view mode = argc > 1 ? argv[1] : "";
-  if (mode == "--echo") return echo_keys(screen, term);
-  return echo_keys(screen, term);
+  if (echo) return echo_keys(screen, term);
+  Drives drives = Drives::from_environment();
+  NoChainer chainer;
+  NoPorts ports;
+  return name_entry(Host{screen, term, term, clock, term, drives, chainer, ports}, term, kind,
+                    drive);
 }
