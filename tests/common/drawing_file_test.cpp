@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,37 @@ TEST(TextRecords, MadeRecordsReadBack) {
   EXPECT_EQ(line->index, 7);
   EXPECT_EQ(line->text, blank_filled("A LINE", 80));
   EXPECT_EQ(make_text_record(96, std::string(100, 'X'), 62).size(), 62u);
+}
+
+TEST(DamagedInput, EveryReaderIsSafeOnArbitraryBytes) {
+  // Deterministic pseudo-random records biased to the bytes the layout cares about; run under
+  // the sanitizers this catches any read outside a record.
+  const char interesting[] = {'Z', ',', 'C', 'P',  'M',    'H', '1', '3',
+                              '0', '9', ' ', '\0', '\xff', '.', '-', '+'};
+  std::uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+  for (int round = 0; round < 2000; ++round) {
+    std::string record(next() % 300, ' ');
+    for (char& c : record) {
+      const std::uint32_t r = next() >> 8;
+      c = r % 4 == 0 ? static_cast<char>(r >> 4) : interesting[(r >> 4) % sizeof interesting];
+    }
+    for (const std::string& s : scan_record(record, round % 17)) {
+      EXPECT_LE(s.size(), record.size());
+      EXPECT_LE(compact_circle(s).size(), s.size());
+    }
+    EXPECT_LE(compact_circle(record).size(), record.size());
+    EXPECT_EQ(normalise_version_13(record).size(), 255u);
+    const int palette = palette_value(record);
+    const int area = area_value(record);
+    EXPECT_TRUE(palette >= 0 && palette <= 9 && area >= 0 && area <= 9);
+    if (const auto line = read_text_record(record)) {
+      EXPECT_TRUE(line->index >= 1 && line->index <= max_text_line);
+    }
+    is_old_format_string(record);
+    is_new_format_string(record);
+    path_digits(record);
+  }
 }
 
 }  // namespace
