@@ -16,7 +16,14 @@ class Clock {
   virtual DateTime now() = 0;
 };
 
-// Bytes of memory available to the process, as the host reports them (a diagnostic).
+// The host's local time.
+class SystemClock : public Clock {
+ public:
+  DateTime now() override;
+};
+
+// Bytes of memory available to the process, as the host reports them (a diagnostic):
+// MemAvailable of /proc/meminfo, else the free physical pages.
 std::int64_t free_memory_bytes();
 
 }  // namespace quillet::platform

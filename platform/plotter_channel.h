@@ -19,8 +19,12 @@ class PlotterChannel {
 // Opens the port of the communication port digit ("1" or "2"): QUILLET_COM1 / QUILLET_COM2 or
 // /dev/ttyS0 / /dev/ttyS1; "file:PATH" writes to a file. A device path is set to 2400 baud,
 // 7 data bits, space parity, 1 stop bit, no RTS; output waits for CTS up to 65535 ms (a
-// pseudo-terminal counts as always ready). A missing device reports device_unavailable; any
-// other failure to open, or no CTS in time, device_timeout / device_fault.
+// pseudo-terminal counts as always ready). A missing device (no such node, or a node without a
+// port behind it: ENOENT, ENODEV, ENXIO, EIO) reports device_unavailable with op open_port;
+// any other failure to open reports device_timeout (the plotter off or not connected). While
+// sending: no CTS in time reports device_timeout, a failed write device_fault (op send).
+// A "file:" channel starts its file afresh at the first open of that file in a run and adds
+// to it at later opens, so the file holds every plot of the session.
 class PortOpener {
  public:
   virtual ~PortOpener() = default;
