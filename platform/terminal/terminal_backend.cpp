@@ -42,6 +42,9 @@ struct SessionState {
 
 SessionState session;
 volatile std::sig_atomic_t session_active = 0;
+// Set by before_exec: when the exec fails the program goes on, and the session resumes at the
+// next key read, present or idle.
+bool ended_for_exec = false;
 volatile std::sig_atomic_t resize_pending = 0;
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -202,7 +205,7 @@ KeyText char_key_text(wint_t ch) {
 
 TerminalBackend::TerminalBackend(const TextScreen& screen, Clock& clock)
     : screen_(screen), clock_(clock) {
-  if (session_active) throw std::logic_error("only one terminal session at a time");
+  if (session.screen != nullptr) throw std::logic_error("only one terminal session at a time");
   session = SessionState{};
   session.in_fd = STDIN_FILENO;
   session.out_fd = STDOUT_FILENO;
@@ -270,18 +273,30 @@ TerminalBackend::TerminalBackend(const TextScreen& screen, Clock& clock)
 }
 
 TerminalBackend::~TerminalBackend() {
-  const bool was_active = session_active;
   end_session();
   remove_handlers();
-  if (was_active && session.screen != nullptr) delscreen(session.screen);
+  if (session.screen != nullptr) delscreen(session.screen);
   session.screen = nullptr;
+  ended_for_exec = false;
   for (int& fd : session.wake_pipe) {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
 }
 
-void TerminalBackend::before_exec() { end_session(); }
+void TerminalBackend::before_exec() {
+  if (!session_active) return;
+  end_session();
+  ended_for_exec = true;
+}
+
+void TerminalBackend::resume_after_exec() {
+  if (!ended_for_exec || session.screen == nullptr) return;
+  ended_for_exec = false;
+  session_active = 1;
+  refresh();  // curses takes the terminal back in its program modes
+  draw(true);
+}
 
 bool TerminalBackend::too_small() const {
   return LINES < TextScreen::rows || COLS < TextScreen::cols;
@@ -301,6 +316,7 @@ void TerminalBackend::handle_resize() {
 }
 
 void TerminalBackend::pump_input() {
+  resume_after_exec();
   if (!session_active) return;
   handle_resize();
   for (;;) {
@@ -386,6 +402,7 @@ void TerminalBackend::idle() {
 }
 
 void TerminalBackend::present() {
+  resume_after_exec();
   if (!session_active) return;
   if (shown_once_ && screen_.version() == shown_version_) return;
   draw(false);

@@ -36,11 +36,13 @@ class TerminalBackend : public Keyboard, public LightPen, public InputWait {
   // Redraws the terminal when the screen changed since it was last shown.
   void present();
 
-  // Puts the terminal back in its original modes; usable as ExecChainer's before_exec. The
-  // session is over afterwards (the program is about to be replaced).
+  // Puts the terminal back in its original modes; usable as ExecChainer's before_exec. When the
+  // exec then fails and the program goes on, the next key read, present() or idle() takes the
+  // terminal again and redraws the screen.
   static void before_exec();
 
  private:
+  void resume_after_exec();
   void pump_input();
   void handle_resize();
   void draw(bool force);

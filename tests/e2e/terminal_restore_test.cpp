@@ -69,5 +69,24 @@ TEST(TerminalRestore, EndingSignalRestoresThenEndsTheProgramBySignal) {
   }
 }
 
+TEST(TerminalRestore, ProgramGoingOnAfterAFailedChainTakesTheTerminalAgain) {
+  auto s = start_echo_probe();
+  ASSERT_TRUE(s);
+  s->type("c");  // the probe hands the terminal over as before an exec, then goes on
+  ASSERT_TRUE(key_echoed(*s, 1, "63"));
+  const std::size_t handed_over = s->output().rfind("\x1b[?1049l");
+  ASSERT_NE(handed_over, std::string::npos);
+  EXPECT_NE(s->output().find("\x1b[?1049h", handed_over), std::string::npos);
+  s->type("a");
+  EXPECT_TRUE(key_echoed(*s, 2, "61"));
+  EXPECT_TRUE(echo_screen_shown(*s));
+  EXPECT_FALSE(s->modes().c_lflag & ECHO);
+  s->type("q");
+  const auto status = s->wait_exit();
+  ASSERT_TRUE(status) << s->dump();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_TRUE(line_modes_on(s->modes()));
+}
+
 }  // namespace
 }  // namespace quillet::e2e

@@ -10,7 +10,6 @@
 // --time starts the clock at that moment and lets it run with the host's time.
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,13 +46,11 @@ class ProbeClock : public Clock {
                                 .count());
       return moved.now();
     }
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    return system_.now();
   }
 
  private:
+  SystemClock system_;
   std::optional<DateTime> start_;
   std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
 };
@@ -106,6 +103,8 @@ int echo_keys(TextScreen& screen, TerminalBackend& term) {
       screen.print("KEY " + std::to_string(count) + ": " + hex_of(key) + "          ");
       screen.locate(10, 20);
       if (key == "q") return 0;
+      // "c": the terminal handed over as for a chain whose exec then failed.
+      if (key == "c") TerminalBackend::before_exec();
     }
     if (touch) {
       ++count;
