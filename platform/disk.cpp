@@ -333,9 +333,11 @@ void Drives::replace(std::string_view old_path, std::size_t record_length,
   ::fchmod(fd, mode);
 
   off_t offset = 0;
-  for (const std::string& r : records) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
     check_fault(Operation::write, target);
-    std::string rec = fitted(r, length);
+    std::string rec = i + 1 < records.size()
+                          ? fitted(records[i], length)
+                          : std::string(records[i].substr(0, std::min(records[i].size(), length)));
     if (!write_all(fd, rec.data(), rec.size(), offset)) fail_host(Operation::write, target, errno);
     offset += static_cast<off_t>(rec.size());
   }
@@ -459,6 +461,16 @@ int RecordFile::record_count() {
   const auto size = static_cast<std::uint64_t>(st.st_size);
   const std::uint64_t count = (size + length_ - 1) / length_;
   return count > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
+std::size_t RecordFile::stored_length(int n) {
+  if (n < 1 || !ensure_open(false)) return 0;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) fail(Operation::read, errno);
+  const off_t offset = record_offset(n, length_);
+  if (offset < 0 || st.st_size <= offset) return 0;
+  const auto rest = static_cast<std::uint64_t>(st.st_size - offset);
+  return rest >= length_ ? length_ : static_cast<std::size_t>(rest);
 }
 
 std::optional<std::string> RecordFile::read_next() {

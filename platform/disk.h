@@ -37,6 +37,9 @@ class RecordFile {
   std::size_t record_length() const { return length_; }
   // Records in the file (the blank-filled last part counts as one).
   int record_count();
+  // Bytes of record n the file really holds: the record length, less for a short last part,
+  // 0 when there is no record n.
+  std::size_t stored_length(int n);
   // The next record after the last one read (the first at open); nullopt at end of file.
   std::optional<std::string> read_next();
   // Record n; nullopt when the file has no record n. The next read_next gives record n + 1.
@@ -86,7 +89,9 @@ class Drives {
   // Deletes the file; false when there was none (not a failure).
   bool remove(std::string_view old_path);
   // Writes the records to a temporary file in the same directory and renames it over the old
-  // file, so a failure never leaves a half-written file where a good one stood.
+  // file, so a failure never leaves a half-written file where a good one stood. Each record is
+  // cut to the record length; every record but the last is blank-filled to it, the last is
+  // written as given, so a file with a short last part keeps its exact bytes when rewritten.
   void replace(std::string_view old_path, std::size_t record_length,
                const std::vector<std::string>& records);
   // Names of the files on the drive of `pattern` ("B:*.P01") that match its wildcard (* and ?,

@@ -116,12 +116,13 @@ TEST_F(Disk, ReadingAMissingFileReadsEmptyAndLeavesNoFile) {
 }
 
 TEST_F(Disk, ReadNextRunsToEndOfFileAndTheShortLastPartIsBlankFilled) {
-  fake.write_file("A/T.TXT",
-                  "aaaa"
-                  "bbbb"
-                  "cc");
+  fake.write_file("A/T.TXT", "aaaabbbbcc");
   RecordFile f = drives.open("A:T.TXT", 4);
   EXPECT_EQ(f.record_count(), 3);
+  EXPECT_EQ(f.stored_length(2), 4u);
+  EXPECT_EQ(f.stored_length(3), 2u);
+  EXPECT_EQ(f.stored_length(4), 0u);
+  EXPECT_EQ(f.stored_length(0), 0u);
   EXPECT_EQ(f.read_next(), "aaaa");
   EXPECT_EQ(f.read_next(), "bbbb");
   EXPECT_EQ(f.read_next(), "cc  ");
@@ -156,8 +157,11 @@ TEST_F(Disk, WritesCreateTheFileFitRecordsAndFillGapsWithNul) {
 
 TEST_F(Disk, ReplaceWritesTheWholeFileUnderTheExistingName) {
   fake.write_file("B/house.clr", std::string(600, 'o'));
-  drives.replace("B:HOUSE.CLR", 3, {"ab", "cdef", ""});
-  EXPECT_EQ(fake.read_file("B/house.clr"), "ab cde   ");
+  drives.replace("B:HOUSE.CLR", 3, {"ab", "cdef", "", "g"});
+  // Records are cut and blank-filled, the last one is kept as short as it was given.
+  EXPECT_EQ(fake.read_file("B/house.clr"), "ab cde   g");
+  drives.replace("B:HOUSE.CLR", 3, {"ab", "cdefgh"});
+  EXPECT_EQ(fake.read_file("B/house.clr"), "ab cde");
   EXPECT_FALSE(fake.file_exists("B/HOUSE.CLR"));
   drives.replace("B:NEW.DGM", 2, {});
   EXPECT_EQ(fake.read_file("B/NEW.DGM"), "");
