@@ -21,11 +21,26 @@ namespace {
          << !!(t.c_lflag & ISIG);
 }
 
-// What the program writes last leaves the alternate screen with the cursor shown.
-bool left_alternate_screen(const std::string& out) {
-  const auto leave = out.rfind("\x1b[?1049l");
-  return leave != std::string::npos && out.find("\x1b[?1049h", leave) == std::string::npos &&
-         out.find("\x1b[?25h") != std::string::npos;
+// The modes the program switched on in the terminal itself are off again at the end: the
+// alternate screen left, the cursor shown, mouse reports and application cursor keys off.
+::testing::AssertionResult terminal_left_clean(const std::string& out) {
+  struct Mode {
+    const char* what;
+    const char* on;
+    const char* off;
+  };
+  const Mode modes[] = {{"alternate screen", "\x1b[?1049h", "\x1b[?1049l"},
+                        {"hidden cursor", "\x1b[?25l", "\x1b[?25h"},
+                        {"mouse reports", "1000h", "1000l"},
+                        {"application cursor keys", "\x1b[?1h", "\x1b[?1l"}};
+  for (const Mode& m : modes) {
+    const auto on = out.rfind(m.on);
+    const auto off = out.rfind(m.off);
+    if (off == std::string::npos || (on != std::string::npos && on > off)) {
+      return ::testing::AssertionFailure() << m.what << " left on";
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 TEST(TerminalRestore, NormalExitGivesTheTerminalBack) {
@@ -39,7 +54,7 @@ TEST(TerminalRestore, NormalExitGivesTheTerminalBack) {
   ASSERT_TRUE(status) << s->dump();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_TRUE(line_modes_on(s->modes()));
-  EXPECT_TRUE(left_alternate_screen(s->output()));
+  EXPECT_TRUE(terminal_left_clean(s->output()));
 }
 
 TEST(TerminalRestore, EndingSignalRestoresThenEndsTheProgramBySignal) {
@@ -65,7 +80,7 @@ TEST(TerminalRestore, EndingSignalRestoresThenEndsTheProgramBySignal) {
     ASSERT_TRUE(status) << s->dump();
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sig) << *status;
     EXPECT_TRUE(line_modes_on(s->modes()));
-    EXPECT_TRUE(left_alternate_screen(s->output()));
+    EXPECT_TRUE(terminal_left_clean(s->output()));
   }
 }
 
