@@ -12,7 +12,8 @@ namespace quillet::viewer {
 
 namespace {
 
-// Lettering sizes count in the plotter's coarse step of 5/1000 inch, whatever EC chose.
+// Lettering sizes count in steps of 5 user units (5/1000 inch without a window, whatever EC
+// chose).
 constexpr double lettering_step = 5;
 
 int hex_value(char c) {
@@ -217,7 +218,8 @@ class DmplReader {
     bool good = true;
     bool closed = false;
     while (!in_.at_end()) {
-      in_.skip_separators();
+      // The parameters stay on the lettering's line.
+      while (in_.peek() == ' ' || in_.peek() == ',') in_.advance();
       const char c = upper(in_.peek());
       if (c == ')') {
         in_.advance();
@@ -254,11 +256,18 @@ class DmplReader {
     height_ = height;
     width_ = width;
     direction_ = direction;
+    // Sizes and direction are in user units of the window, so a window with a small user
+    // range letters large; under unequal x and y scales the letters stretch with the window.
     const double length = std::hypot(direction.x, direction.y);
+    const Point run{direction.x / length, direction.y / length};
+    const Point scale = window_scale();
+    const Point along{run.x * scale.x, run.y * scale.y};
+    const Point up{-run.y * scale.x, run.x * scale.y};
+    const double along_length = std::hypot(along.x, along.y);
     LetteringStyle style;
-    style.run = {direction.x / length, direction.y / length};
-    style.height = height * lettering_step;
-    style.advance = width * lettering_step;
+    style.run = {along.x / along_length, along.y / along_length};
+    style.height = height * lettering_step * std::hypot(up.x, up.y);
+    style.advance = width * lettering_step * along_length;
     style.width = style.advance * 2 / 3;
     out_.letter(text, style);
   }
@@ -270,6 +279,14 @@ class DmplReader {
                                    (range_.x_high - range_.x_low)),
             unit_ * (r.y_low + (user.y - range_.y_low) * (r.y_high - r.y_low) /
                                    (range_.y_high - range_.y_low))};
+  }
+
+  // Plotter units (1/1000 inch) per user unit along x and y.
+  Point window_scale() const {
+    if (!windowed_) return {1, 1};
+    const Rect& r = rectangle_;
+    return {(r.x_high - r.x_low) / (range_.x_high - range_.x_low),
+            (r.y_high - r.y_low) / (range_.y_high - range_.y_low)};
   }
 
   Point scale_step(Point user) const {

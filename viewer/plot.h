@@ -65,6 +65,7 @@ struct Plot {
   SheetLayout layout;
   std::vector<Stroke> strokes;
   std::vector<Label> labels;
+  Point last_position;             // where the pen was left, plotter units
   int skipped = 0;                 // commands and junk the plotter could not take
   std::vector<std::string> notes;  // the first few of those, with their byte offsets
 };

@@ -171,6 +171,9 @@ void PlotBuilder::note(std::string_view what) {
   if (plot_.notes.size() < max_notes) plot_.notes.emplace_back(what);
 }
 
-Plot PlotBuilder::finish() && { return std::move(plot_); }
+Plot PlotBuilder::finish() && {
+  plot_.last_position = position_;
+  return std::move(plot_);
+}
 
 }  // namespace quillet::viewer

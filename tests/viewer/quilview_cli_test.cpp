@@ -1,0 +1,122 @@
+// The quilview command line: arguments, files in and out, and its report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/viewer/xml_check.h"
+#include "viewer/quilview_cli.h"
+
+namespace quillet::viewer {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuilviewCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quilview_cli_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& content) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream s;
+    s << file.rdbuf();
+    return s.str();
+  }
+
+  int run(const std::vector<std::string>& args, const std::string& input = "") {
+    std::istringstream in(input);
+    out_.str("");
+    err_.str("");
+    return run_quilview(args, in, out_, err_, "1.2.3");
+  }
+
+  fs::path dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(QuilviewCli, WrongArgumentsGiveAMessageTheUsageAndStatusTwo) {
+  const std::string stream = write("p.hpgl", "IN;");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--out"},
+      {stream, "--dialect", "gerber"},
+      {stream, "--dialect"},
+      {stream, "--pens", "red;blue"},
+      {stream, "--pens=red,"},
+      {stream, "--out="},
+      {stream, "--frobnicate"},
+      {stream, "-x"},
+      {stream, stream},
+  };
+  for (const auto& args : cases) {
+    std::string joined;
+    for (const std::string& a : args) joined += a + " ";
+    EXPECT_EQ(run(args), 2) << joined;
+    EXPECT_NE(err_.str().find("quilview: "), std::string::npos) << joined;
+    EXPECT_NE(err_.str().find("usage: quilview STREAM"), std::string::npos) << joined;
+    EXPECT_TRUE(out_.str().empty()) << joined;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "p.svg"));
+}
+
+TEST_F(QuilviewCli, HelpVersionAndMissingFiles) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(out_.str().find("usage: quilview"), std::string::npos);
+  EXPECT_EQ(run({"--version"}), 0);
+  EXPECT_EQ(out_.str(), "quilview 1.2.3\n");
+  EXPECT_EQ(run({(dir_ / "absent.hpgl").string()}), 1);
+  EXPECT_NE(err_.str().find("cannot read"), std::string::npos);
+  const std::string stream = write("p.hpgl", "IN;");
+  EXPECT_EQ(run({stream, "--out", (dir_ / "no" / "such" / "dir.svg").string()}), 1);
+  EXPECT_NE(err_.str().find("cannot write"), std::string::npos);
+}
+
+TEST_F(QuilviewCli, WritesThePictureBesideTheStreamAndReportsSkips) {
+  const std::string stream = write("page.hpgl", "IN;SP 1;PA 0,0;PD;PA 100,100;XY;\x01PU;");
+  EXPECT_EQ(run({stream}), 0);
+  const std::string svg = read(dir_ / "page.svg");
+  EXPECT_EQ(testing::XmlCheck::check(svg), "");
+  EXPECT_NE(svg.find("<path stroke=\"black\" d=\"M0 0L100 100\"/>"), std::string::npos);
+  EXPECT_NE(err_.str().find("hpgl stream, 2 item(s) skipped"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("at byte 29: XY"), std::string::npos) << err_.str();
+
+  // Forced dialect, own pens, the picture on standard output.
+  const std::string dm = write("page.plt", ";:EC1 P 2 A 10,10 D A 20,20 U @ ");
+  EXPECT_EQ(run({dm, "--pens=navy,teal", "--out", "-", "--dialect", "dmpl"}), 0);
+  EXPECT_NE(out_.str().find("<path stroke=\"teal\" d=\"M10 10L20 20\"/>"), std::string::npos)
+      << out_.str();
+  EXPECT_FALSE(fs::exists(dir_ / "page.svg.svg"));
+  EXPECT_NE(err_.str().find("dmpl stream, 0 item(s) skipped"), std::string::npos);
+
+  // Standard input in, standard output out.
+  EXPECT_EQ(run({"-"}, "IN;SP 1;PA 5,5;PD;PA 6,6;"), 0);
+  EXPECT_NE(out_.str().find("M5 5L6 6"), std::string::npos);
+}
+
+TEST_F(QuilviewCli, DefaultPictureName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.hpgl", "a.svg"},        {"dir/p", "dir/p.svg"},    {"dir.x/p", "dir.x/p.svg"},
+      {".hidden", ".hidden.svg"}, {"x.tar.gz", "x.tar.svg"}, {"out/.plot", "out/.plot.svg"},
+  };
+  for (const auto& [stream, svg] : cases) EXPECT_EQ(default_svg_path(stream), svg) << stream;
+}
+
+}  // namespace
+}  // namespace quillet::viewer
