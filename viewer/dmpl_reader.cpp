@@ -1,5 +1,4 @@
-// Reading a DM/PL stream: one-letter commands, coordinate pairs in the current mode, windows
-// that map a user range onto a plotter rectangle, and lettering to the terminator byte.
+// Reading a DM/PL stream: commands, coordinate pairs, windows and lettering.
 #include "viewer/dmpl_reader.h"
 
 #include <cmath>

@@ -1,5 +1,4 @@
-// Reading an HP-GL stream: two-letter commands with numbers separated by commas or blanks, ended
-// by ";" or by the next command's letters; user scaling over the P1/P2 scaling points.
+// Reading an HP-GL stream: two-letter commands, their numbers, scaling and labels.
 #include "viewer/hpgl_reader.h"
 
 #include <cmath>
@@ -62,9 +61,15 @@ class HpglReader {
   }
 
   static std::string describe(const std::string& name, const std::vector<double>& args) {
-    const bool printable = name[0] >= 'A' && name[0] <= 'Z' && name[1] >= 'A' && name[1] <= 'Z';
-    return (printable ? name : std::string("a command")) + " with " + std::to_string(args.size()) +
-           " number(s) is not taken";
+    static constexpr std::string_view known[] = {"IN", "SC", "IP", "PU", "PD", "PA", "PR",
+                                                 "SP", "VS", "PS", "SR", "DI", "LB"};
+    for (std::string_view k : known) {
+      if (name == k) {
+        return name + " with " + std::to_string(args.size()) +
+               " number(s) out of its range or form";
+      }
+    }
+    return "unknown command " + name;
   }
 
   // Carries out one command; false when this plotter does not take it in that form.

@@ -1,5 +1,4 @@
-// The picture a plotter stream leaves on the sheet: pen strokes, lettering, the paper, and what
-// the virtual plotter could not read.
+// The picture a plotter stream leaves on the sheet: strokes, lettering, paper, skips.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,4 @@
-// The plotter's pen mechanics shared by both dialect readers: pen position, up/down, pen
-// choice, clipping to the reachable area, lettering, and the tally of skipped input.
+// The pen mechanics both dialect readers share: position, pen, clipping, lettering, skips.
 #pragma once
 
 #include <cstddef>

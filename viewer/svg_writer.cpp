@@ -1,5 +1,4 @@
-// The SVG picture of a plotted sheet: paper outline, reachable area, strokes and lettering in
-// plotter units, flipped so that plotter y points up the page.
+// The SVG picture of a plotted sheet, in plotter units with y pointing up the page.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,4 @@
-// Lettering text from a plotter stream made safe for a picture: valid UTF-8 only, no control
-// characters, nothing XML 1.0 forbids.
+// Lettering text made safe for a picture: valid UTF-8, no control characters, XML-escaped.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
-// The virtual plotter: reads a plotter stream (HP-GL or DM/PL) exactly as the plotter would and
-// draws the sheet it leaves as SVG. A tool of ours for looking at what the plotter program
-// sends; it depends on nothing else in the project.
+// The virtual plotter's API: a plotter stream (HP-GL or DM/PL) in, an SVG picture of the sheet out.
+//
+// It reads the stream exactly as the plotter would and draws the sheet it leaves. A tool of
+// ours for looking at what the plotter program sends; it depends on nothing else in the project.
 //
 // Use:
 //   quillet::viewer::Options options;            // dialect from the content, default pens

@@ -95,7 +95,7 @@ TEST_F(QuilviewCli, WritesThePictureBesideTheStreamAndReportsSkips) {
   EXPECT_EQ(testing::XmlCheck::check(svg), "");
   EXPECT_NE(svg.find("<path stroke=\"black\" d=\"M0 0L100 100\"/>"), std::string::npos);
   EXPECT_NE(err_.str().find("hpgl stream, 2 item(s) skipped"), std::string::npos) << err_.str();
-  EXPECT_NE(err_.str().find("at byte 29: XY"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("at byte 29: unknown command XY"), std::string::npos) << err_.str();
 
   // Forced dialect, own pens, the picture on standard output.
   const std::string dm = write("page.plt", ";:EC1 P 2 A 10,10 D A 20,20 U @ ");

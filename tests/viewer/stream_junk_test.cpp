@@ -1,5 +1,4 @@
-// Outside input on the virtual plotter: junk, bad numbers and hostile text are skipped and
-// counted, and the picture stays well-formed with bounded numbers.
+// Outside input on the virtual plotter: junk is skipped and counted, the picture stays sound.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -96,8 +96,8 @@ TEST(SvgWriter, LetteringStandsUprightInEveryDirection) {
     const std::string svg = write_svg(plot, {});
     EXPECT_EQ(XmlCheck::check(svg), "");
     std::smatch m;
-    const std::regex matrix(
-        R"(matrix\((\S+) (\S+) (\S+) (\S+) (\S+) (\S+)\)\" font-size=\"(\S+)\" textLength=\"(\S+)\")");
+    const std::regex matrix(R"(matrix\((\S+) (\S+) (\S+) (\S+) (\S+) (\S+)\)\")"
+                            R"( font-size=\"(\S+)\" textLength=\"(\S+)\")");
     ASSERT_TRUE(std::regex_search(svg, m, matrix)) << svg;
     double v[8];
     for (int k = 0; k < 8; ++k) v[k] = std::strtod(m[k + 1].str().c_str(), nullptr);

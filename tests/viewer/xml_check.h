@@ -1,6 +1,7 @@
-// A small XML well-formedness checker for the viewer tests: one root element, balanced and
-// properly nested tags, quoted attributes without duplicates, known entities, valid UTF-8 of
-// characters XML allows.
+// A small XML well-formedness checker for the viewer tests.
+//
+// Checks one root element, balanced and nested tags, quoted attributes without duplicates,
+// known entities, and valid UTF-8 of characters XML allows.
 #pragma once
 
 #include <cstdint>
