@@ -16,7 +16,8 @@ std::size_t utf8_sequence(std::string_view raw, std::size_t i, std::uint32_t& co
   if (lead < 0x80) {
     code = lead;
     return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
     code = lead & 0x1Fu;
     min = 0x80;
