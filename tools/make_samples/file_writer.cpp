@@ -2,6 +2,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/drawing_file.h"
 #include "samples.h"
 
 namespace make_samples {
@@ -12,25 +13,13 @@ constexpr char separator = static_cast<char>(255);
 }  // namespace
 
 std::vector<std::string> pack_records(const std::vector<std::string>& strings) {
-  std::vector<std::string> records;
-  std::string buffer;
   for (const std::string& s : strings) {
     if (s.empty() || s.size() > record_size || s.find(' ') != std::string::npos ||
         s.find(separator) != std::string::npos) {
       throw std::invalid_argument("not a drawing command string: " + s);
     }
-    if (buffer.empty()) {
-      buffer = s;
-    } else if (buffer.size() + 1 + s.size() <= record_size) {
-      buffer += separator;
-      buffer += s;
-    } else {
-      records.push_back(buffer);
-      buffer = s;
-    }
   }
-  if (!buffer.empty()) records.push_back(buffer);
-  return records;
+  return quillet::pack_records(strings);
 }
 
 void write_records(const std::filesystem::path& path, const std::vector<std::string>& records,

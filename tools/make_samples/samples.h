@@ -13,8 +13,8 @@ struct TextLine {
   std::string text;
 };
 
-// Packs drawing command strings into 255-byte records: strings joined by the separator byte
-// 255 while they fit, each record blank-filled to 255.
+// Packs drawing command strings into 255-byte records (the drawing-file packing), after
+// checking that each is a string a drawing file can hold.
 std::vector<std::string> pack_records(const std::vector<std::string>& strings);
 // Writes records of a fixed length (each blank-filled or cut to it) as one file.
 void write_records(const std::filesystem::path& path, const std::vector<std::string>& records,
