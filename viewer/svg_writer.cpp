@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "viewer/text_clean.h"
 #include "viewer/viewer.h"
@@ -92,18 +93,27 @@ std::string write_svg(const Plot& plot, const std::vector<std::string>& pen_list
   out +=
       "<g class=\"labels\" clip-path=\"url(#reach)\" font-family=\"monospace\" stroke=\"none\">\n";
   for (const Label& label : plot.labels) {
-    if (label.height <= 0 || label.length <= 0) continue;
+    // Trailing blanks letter nothing; leaving them out keeps the stretch to textLength right
+    // in renderers that collapse white space despite xml:space.
+    std::string_view text = label.text;
+    int count = label.length;
+    while (!text.empty() && text.back() == ' ') {
+      text.remove_suffix(1);
+      --count;
+    }
+    if (label.height <= 0 || count <= 0) continue;
     // Text coordinates run along the baseline and down from it; the matrix lays them on the
     // sheet (the outer group flips y once more, so the letters stand upright).
     const Point r = label.run;
-    const double length = (label.length - 1) * label.advance + label.width;
-    out += "<text xml:space=\"preserve\" transform=\"matrix(" + num(r.x, 6) + " " + num(r.y, 6) +
-           " " + num(r.y, 6) + " " + num(-r.x, 6) + " " + num(label.origin.x) + " " +
-           num(label.origin.y) + ")\" font-size=\"" + num(label.height / cap_height_share) + "\"";
+    const double length = (count - 1) * label.advance + label.width;
+    out += "<text xml:space=\"preserve\" style=\"white-space:pre\" transform=\"matrix(" +
+           num(r.x, 6) + " " + num(r.y, 6) + " " + num(r.y, 6) + " " + num(-r.x, 6) + " " +
+           num(label.origin.x) + " " + num(label.origin.y) + ")\" font-size=\"" +
+           num(label.height / cap_height_share) + "\"";
     if (length > 0) {
       out += " textLength=\"" + num(length) + "\" lengthAdjust=\"spacingAndGlyphs\"";
     }
-    out += " fill=\"" + colour(label.pen) + "\">" + xml_escape(label.text) + "</text>\n";
+    out += " fill=\"" + colour(label.pen) + "\">" + xml_escape(text) + "</text>\n";
   }
   out += "</g>\n</g>\n</svg>\n";
   return out;

@@ -115,6 +115,27 @@ TEST(SvgWriter, LetteringStandsUprightInEveryDirection) {
   }
 }
 
+// Text lines come padded with blanks; the picture letters what shows, at the same pitch.
+TEST(SvgWriter, TrailingBlanksAreLeftOutOfTheLettering) {
+  Plot plot = empty_plot(Dialect::dmpl, Paper::a);
+  Label label;
+  label.height = 73;
+  label.width = 60;
+  label.advance = 90;
+  label.text = " A  B   ";
+  label.length = 8;
+  plot.labels.push_back(label);
+  label.text = "    ";
+  label.length = 4;
+  plot.labels.push_back(label);
+  const std::string svg = write_svg(plot, {});
+  EXPECT_NE(svg.find("font-size=\"100\" textLength=\"420\" lengthAdjust=\"spacingAndGlyphs\""
+                     " fill=\"black\"> A  B</text>"),
+            std::string::npos)
+      << svg;
+  EXPECT_EQ(svg.find("<text", svg.find("<text") + 1), std::string::npos) << "blanks only: none";
+}
+
 TEST(SvgWriter, DialectDetectionAndPenLists) {
   const std::pair<const char*, Dialect> streams[] = {
       {";:EC1 ET0D \r", Dialect::dmpl},
