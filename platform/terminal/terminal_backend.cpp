@@ -136,7 +136,9 @@ void install_handlers() {
   struct sigaction wa {};
   sigemptyset(&wa.sa_mask);
   wa.sa_handler = on_resize_signal;
-  wa.sa_flags = 0;  // no SA_RESTART: the wait in idle() should see it
+  // Reads and writes of curses go on across a resize; the wait in idle() sees it through the
+  // wake pipe (and poll() is never restarted anyway).
+  wa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &wa, &session.old_actions[4]);
 }
 
@@ -374,6 +376,7 @@ void TerminalBackend::idle() {
   const auto deadline = steady_clock::now() + std::chrono::seconds(60 - second);
   bool input_usable = true;
   for (;;) {
+    if (resize_pending) handle_resize();  // one that came before its byte reached the pipe
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
     if (left.count() <= 0) return;
@@ -383,10 +386,7 @@ void TerminalBackend::idle() {
     const int rc = ::poll(input_usable ? fds : fds + 1, input_usable ? 2 : 1,
                           static_cast<int>(std::min<long long>(left.count() + 1, 60000)));
     if (rc < 0) {
-      if (errno == EINTR) {
-        if (resize_pending) handle_resize();
-        continue;
-      }
+      if (errno == EINTR) continue;
       return;
     }
     if (rc == 0) continue;  // the deadline check above ends the wait

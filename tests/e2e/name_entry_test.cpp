@@ -193,10 +193,11 @@ TEST_F(NameEntryProbe, SmallTerminalShowsNoticeThenTheWholeScreenAgain) {
   ASSERT_TRUE(s_->wait_for_text(1, "80 x 25")) << s_->dump();
   s_->type("C");  // typed while the notice shows
   s_->resize(25, 80);
-  ASSERT_TRUE(s_->wait_for_text_at(input_row, input_col, "ABC")) << s_->dump();
-  EXPECT_EQ(s_->text_at(1, 36, 7), "QUILLET");
-  EXPECT_EQ(s_->row_utf8(20), std::string(80, '_'));
-  EXPECT_EQ(s_->text_at(24, 3, 10), "MESSAGE = ");
+  // The whole frame again (it is drawn from the top, so each part is waited for).
+  EXPECT_TRUE(s_->wait_until([&] {
+    return s_->text_at(input_row, input_col, 3) == "ABC" && s_->text_at(1, 36, 7) == "QUILLET" &&
+           s_->row_utf8(20) == std::string(80, '_') && s_->text_at(24, 3, 10) == "MESSAGE = ";
+  })) << s_->dump();
   s_->press(Key::enter);
   EXPECT_TRUE(got("GOT [ABC     ] LEN 3 DRIVE A:"));
   finish();
