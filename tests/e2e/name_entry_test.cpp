@@ -168,6 +168,8 @@ TEST_F(NameEntryProbe, TouchOnThePromptFinishesTheEntry) {
   s_->type("S");
   ASSERT_TRUE(s_->wait_for_text_at(input_row, input_col, "ROOFS")) << s_->dump();
   s_->click(22, 5);
+  // The terminal reported the press in the SGR form the program asked for.
+  EXPECT_NE(s_->sent().find("\x1b[<0;5;22M"), std::string::npos);
   EXPECT_TRUE(got("GOT [ROOFS   ] LEN 5 DRIVE A:"));
   finish();
 }

@@ -192,6 +192,7 @@ void PtySession::on_output(const char* bytes, std::size_t len, void* user) {
 }
 
 void PtySession::write_to_program(const char* bytes, std::size_t len) {
+  sent_.append(bytes, len);
   const auto deadline = Clock::now() + default_deadline;
   while (len > 0) {
     const ssize_t n = ::write(master_, bytes, len);

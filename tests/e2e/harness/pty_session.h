@@ -118,6 +118,8 @@ class PtySession {
   termios modes() const;
   // All bytes the program wrote so far.
   const std::string& output() const { return output_; }
+  // All bytes sent to the program so far (keys and mouse reports as libvterm encoded them).
+  const std::string& sent() const { return sent_; }
 
  private:
   static void on_output(const char* bytes, std::size_t len, void* user);
@@ -137,6 +139,7 @@ class PtySession {
   bool cursor_visible_ = true;
   std::string pending_input_;
   std::string output_;
+  std::string sent_;
 };
 
 // A built program of the project: QUILLET_BINARY_DIR/bin/<name>.
