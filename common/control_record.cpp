@@ -3,9 +3,7 @@
 #include "common/control_record.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 #include <utility>
 
 #include "common/numbers.h"
@@ -128,19 +126,11 @@ ControlFile read_control_file(platform::Drives& drives) {
   platform::RecordFile records = drives.open(control_file_name, control_file_record_length);
   std::vector<std::string> read;
   while (std::optional<std::string> record = records.read_next()) read.push_back(*record);
-  // The disk layer blank-fills a short last record; the file's size says how much of it the
-  // file really holds. When the size cannot be had, the records count as whole.
-  std::error_code error;
-  const std::uintmax_t size =
-      read.empty() ? 0 : std::filesystem::file_size(records.host_path(), error);
+  // The disk layer blank-fills a short last record; what the file really holds of it decides
+  // whether a lone record 1 is a control record and which bytes are kept.
+  const std::size_t last_length =
+      read.empty() ? 0 : records.stored_length(static_cast<int>(read.size()));
   records.close();
-  std::size_t last_length = control_file_record_length;
-  if (!error && !read.empty()) {
-    const std::uintmax_t before_last = (read.size() - 1) * control_file_record_length;
-    if (size > before_last && size - before_last < control_file_record_length) {
-      last_length = static_cast<std::size_t>(size - before_last);
-    }
-  }
   if (read.empty() || (read.size() == 1 && last_length < layout::length)) {
     // No record 1, or one too short to hold a control record: a new file.
     file.record = new_file_record();

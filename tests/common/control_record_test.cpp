@@ -303,6 +303,17 @@ TEST(ControlRecordFile, BytesAfterTheControlRecordAndLaterRecordsSurviveTheRewri
   EXPECT_EQ(control_file(host), file_record("CASTLE  " + saved_record.substr(8)) + record2);
 }
 
+TEST(ControlRecordFile, ShortLastRecordKeepsItsExactBytes) {
+  platform::FakeHost host;
+  const std::string record2(128, '\x07');
+  const std::string partial = "\0\xff partial record 3"s;
+  host.write_file("CONTROL.REC", file_record(saved_record) + record2 + partial);
+  ControlRecord record(host.drives, "CASTLE  ");
+  record.start_up_merge();
+  EXPECT_EQ(control_file(host),
+            file_record("CASTLE  " + saved_record.substr(8)) + record2 + partial);
+}
+
 TEST(ControlRecordSave, NothingIsWrittenWhenNoWatchedValueChanged) {
   platform::FakeHost host;
   ControlRecord record(host.drives, "");
