@@ -1,0 +1,222 @@
+// quilplot's arguments, its failures, its output file, and the shipped samples and glyphs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine_fixture.h"
+#include "plotter/batch/quilplot.h"
+
+namespace quillet::plotter::testing {
+namespace {
+
+const std::filesystem::path source_dir = QUILLET_SOURCE_DIR;
+
+std::string read_bytes(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(QuilplotArgs, ValuesDefaultsAndRefusals) {
+  using Action = QuilplotArgs::Action;
+  const QuilplotArgs plain = parse_quilplot_args({"--drawing", "HOUSE"});
+  EXPECT_EQ(plain.action, Action::plot);
+  EXPECT_EQ(plain.options.model, 1);
+  EXPECT_EQ(plain.options.format, 1);
+  EXPECT_EQ(plain.options.start_page, 1);
+  EXPECT_FALSE(plain.options.paper);
+  const QuilplotArgs full =
+      parse_quilplot_args({"--drawing=HOUSE", "--model", "3", "--format=7", "--start-page", "12",
+                           "--paper", "b", "--out", "x.plt", "--data", "D"});
+  EXPECT_EQ(full.action, Action::plot);
+  EXPECT_EQ(full.options.model, 3);
+  EXPECT_EQ(full.options.format, 7);
+  EXPECT_EQ(full.options.start_page, 12);
+  EXPECT_EQ(full.options.paper, 'B');
+  EXPECT_EQ(parse_quilplot_args({"--help"}).action, Action::help);
+  EXPECT_EQ(parse_quilplot_args({"--version"}).action, Action::version);
+  const std::vector<std::vector<std::string>> wrong = {
+      {},
+      {"--drawing"},
+      {"--drawing", "TOOLONGNAME"},
+      {"--drawing", "A/B"},
+      {"--drawing", ".."},
+      {"--drawing", "A B"},
+      {"--drawing", "X", "--model", "4"},
+      {"--drawing", "X", "--model", "0"},
+      {"--drawing", "X", "--format", "8"},
+      {"--drawing", "X", "--start-page", "0"},
+      {"--drawing", "X", "--start-page", "100"},
+      {"--drawing", "X", "--start-page", "-1"},
+      {"--drawing", "X", "--paper", "B"},  // model 1 has no paper choice
+      {"--drawing", "X", "--model", "2", "--paper", "C"},
+      {"--drawing", "X", "--bogus"},
+  };
+  for (const auto& args : wrong) {
+    const QuilplotArgs r = parse_quilplot_args(args);
+    EXPECT_EQ(r.action, Action::error) << ::testing::PrintToString(args);
+    EXPECT_FALSE(r.error.empty());
+  }
+}
+
+TEST(QuilplotRun, MissingDrawingGivesItsMessageStatusOneAndNoOutputFile) {
+  platform::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "B");
+  const std::string out = (dir.path() / "out.plt").string();
+  const std::string data = (dir.path() / "B").string();
+  const std::string def = dir.path().string();
+  std::vector<std::string> args = {"quilplot",  "--drawing", "NOPE",  "--data", data,
+                                   "--default", def,         "--out", out};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  ::testing::internal::CaptureStderr();
+  const int status = quilplot_main(static_cast<int>(argv.size()), argv.data(), "test");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find("NOPE     - DRAWING IS NOT ON THE DISKETTE IN YOUR DATA DRIVE"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "B"));
+  EXPECT_FALSE(std::filesystem::exists(out));
+  // A data drive that does not exist is a failure, not a crash.
+  QuilplotOptions o;
+  o.drawing = "NOPE";
+  o.data_dir = dir.path() / "nowhere";
+  o.default_dir = dir.path();
+  EXPECT_EQ(run_batch_plot(o).status, 1);
+}
+
+TEST(QuilplotRun, OutputFileHoldsExactlyTheStream) {
+  platform::TempDir dir;
+  const std::string out = (dir.path() / "tutorial.plt").string();
+  const std::string data = (source_dir / "data" / "B").string();
+  const std::string def = (source_dir / "data").string();
+  std::vector<std::string> args = {"quilplot", "--drawing", "TUTORIAL", "--data", data, "--default",
+                                   def,        "--model",   "2",        "--out",  out};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  EXPECT_EQ(quilplot_main(static_cast<int>(argv.size()), argv.data(), "test"), 0);
+  QuilplotOptions o;
+  o.drawing = "TUTORIAL";
+  o.data_dir = data;
+  o.default_dir = def;
+  o.model = 2;
+  EXPECT_EQ(read_bytes(out), run_batch_plot(o).bytes);
+  // Nothing but the output file is left in its directory.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(ShippedSamples, GeneratorReproducesTheCommittedFilesByteForByte) {
+  platform::TempDir dir;
+  const std::string command =
+      std::string("\"") + QUILLET_MAKE_SAMPLES + "\" \"" + dir.path().string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::filesystem::path data = source_dir / "data";
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (!e.is_regular_file()) continue;
+    const std::filesystem::path rel = std::filesystem::relative(e.path(), dir.path());
+    made.push_back(rel.string());
+    EXPECT_EQ(read_bytes(e.path()), read_bytes(data / rel)) << rel;
+  }
+  for (const auto& e : std::filesystem::recursive_directory_iterator(data / "B")) {
+    const std::string rel = std::filesystem::relative(e.path(), data).string();
+    EXPECT_NE(std::find(made.begin(), made.end(), rel), made.end()) << rel << " not generated";
+  }
+  EXPECT_EQ(made.size(), 19u);  // ITEXT.INT and the 18 files of drive B
+}
+
+// Walks a glyph's strokes: every entry draws something, stays inside its cell and comes back
+// to the point it started from (as the plotter's own label leaves the pen), and the
+// high-resolution glyph is the medium one twice as wide.
+TEST(ShippedSamples, GlyphTableHasAllSeventyTwoGlyphsClosedInTheirCells) {
+  const GlyphTable table = glyph_table_from_records(read_bytes(source_dir / "data" / "ITEXT.INT"));
+  struct Walk {
+    int x = 0, y = 0, min_x = 0, max_x = 0, min_y = 0, max_y = 0, drawn = 0;
+    std::vector<std::pair<int, int>> pen_down_moves;
+  };
+  auto walk = [](const std::string& text) {
+    Walk w;
+    std::size_t i = 0;
+    bool blank = false;
+    auto number = [&]() {
+      int sign = 1, v = 0;
+      if (i < text.size() && (text[i] == '+' || text[i] == '-')) sign = text[i++] == '-' ? -1 : 1;
+      while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        v = v * 10 + (text[i++] - '0');
+      }
+      return sign * v;
+    };
+    while (i < text.size()) {
+      const char c = text[i++];
+      if (c == 'B') {
+        blank = true;
+        continue;
+      }
+      int dx = 0, dy = 0;
+      if (c == 'M') {
+        dx = number();
+        ++i;  // ","
+        dy = number();
+      } else {
+        const int n = number();
+        switch (c) {
+          case 'U':
+            dy = -n;
+            break;
+          case 'D':
+            dy = n;
+            break;
+          case 'L':
+            dx = -n;
+            break;
+          case 'R':
+            dx = n;
+            break;
+          case 'E':
+            dx = n, dy = -n;
+            break;
+          case 'F':
+            dx = n, dy = n;
+            break;
+          case 'G':
+            dx = -n, dy = n;
+            break;
+          case 'H':
+            dx = -n, dy = -n;
+            break;
+          default:
+            ADD_FAILURE() << "command " << c << " in " << text;
+        }
+      }
+      if (!blank) w.pen_down_moves.push_back({dx, dy}), ++w.drawn;
+      blank = false;
+      w.x += dx, w.y += dy;
+      w.min_x = std::min(w.min_x, w.x), w.max_x = std::max(w.max_x, w.x);
+      w.min_y = std::min(w.min_y, w.y), w.max_y = std::max(w.max_y, w.y);
+    }
+    return w;
+  };
+  for (int n = 1; n <= 36; ++n) {
+    const Walk medium = walk(table.entry(n));
+    const Walk high = walk(table.entry(n + 36));
+    EXPECT_GT(medium.drawn, 0) << n;
+    EXPECT_EQ(medium.x, 0) << n;
+    EXPECT_EQ(medium.y, 0) << n;
+    EXPECT_GE(medium.min_x, 0) << n;
+    EXPECT_LE(medium.max_x, 4) << n;
+    EXPECT_GE(medium.min_y, -6) << n;
+    EXPECT_LE(medium.max_y, 0) << n;
+    ASSERT_EQ(high.pen_down_moves.size(), medium.pen_down_moves.size()) << n;
+    for (std::size_t m = 0; m < high.pen_down_moves.size(); ++m) {
+      EXPECT_EQ(high.pen_down_moves[m].first, 2 * medium.pen_down_moves[m].first) << n;
+      EXPECT_EQ(high.pen_down_moves[m].second, medium.pen_down_moves[m].second) << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillet::plotter::testing
