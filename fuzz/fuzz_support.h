@@ -1,0 +1,104 @@
+// Small helpers the fuzz targets share: an invariant check that aborts, and a reader that
+// splits one fuzz input into option bytes and parts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillet::fuzz {
+
+// A broken invariant: say which, and abort so the fuzzer (or the replay driver) keeps the input.
+[[noreturn]] inline void broken(const char* what, std::string_view detail = {}) {
+  std::fprintf(stderr, "fuzz invariant broken: %s", what);
+  if (!detail.empty()) {
+    std::fputs(" [", stderr);
+    for (const char c : detail.substr(0, 400)) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u >= 0x20 && u < 0x7f && c != '\\') {
+        std::fputc(c, stderr);
+      } else {
+        std::fprintf(stderr, "\\x%02x", u);
+      }
+    }
+    std::fputs("]", stderr);
+  }
+  std::fputs("\n", stderr);
+  std::abort();
+}
+
+inline void check(bool ok, const char* what, std::string_view detail = {}) {
+  if (!ok) broken(what, detail);
+}
+
+// A fresh directory for the files of one target, removed with everything in it at exit. In
+// memory (/dev/shm) where the host has it: the disk layer syncs every file it replaces, and on
+// a real disk that costs more than everything else a target does.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::error_code ec;
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "quillet-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) broken("cannot make a scratch directory");
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Takes option bytes from the front of an input and cuts the rest into parts.
+class InputReader {
+ public:
+  InputReader(const std::uint8_t* data, std::size_t size)
+      : bytes_(reinterpret_cast<const char*>(data), size) {}
+
+  // The next byte (0 once the input is used up).
+  std::uint8_t byte() {
+    if (bytes_.empty()) return 0;
+    const auto b = static_cast<std::uint8_t>(bytes_.front());
+    bytes_.remove_prefix(1);
+    return b;
+  }
+  // The next two bytes as a little-endian number.
+  std::uint16_t word() {
+    const std::uint16_t low = byte();
+    const std::uint16_t high = byte();
+    return static_cast<std::uint16_t>(low | high << 8);
+  }
+  // The next `n` bytes (fewer at the end).
+  std::string_view take(std::size_t n) {
+    const std::string_view part = bytes_.substr(0, n);
+    bytes_.remove_prefix(part.size());
+    return part;
+  }
+  // A share of what is left: fraction / 256 of it.
+  std::string_view take_share(std::uint8_t fraction) {
+    return take(bytes_.size() * fraction / 256);
+  }
+  std::string_view rest() {
+    const std::string_view r = bytes_;
+    bytes_ = {};
+    return r;
+  }
+  std::size_t left() const { return bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+};
+
+}  // namespace quillet::fuzz
