@@ -8,9 +8,12 @@
 namespace quillet::plotter {
 
 std::string plotter_real_field(float v) {
-  if (std::isnan(v)) v = 0.0f;
-  if (has_exponent(v)) v = std::fabs(v) >= 1.0f ? std::copysign(9999999.0f, v) : 0.0f;
-  return real_field(v);
+  // A plain field holds only blanks, a sign, digits and a point; an exponent form has "E",
+  // the non-finite forms letters too. Checking the text formats the value once, not twice.
+  std::string field = real_field(v);
+  if (field.find_first_not_of(" -.0123456789") == std::string::npos) return field;
+  if (std::isnan(v)) return real_field(0.0f);
+  return real_field(std::fabs(v) >= 1.0f ? std::copysign(9999999.0f, v) : 0.0f);
 }
 
 std::string plotter_text(std::string_view text) {
