@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "platform/failure.h"
+#include "platform/fake/disk_faults.h"
 #include "plotter/engine/loader.h"
+#include "plotter/engine/plot_places.h"
+
+#include <algorithm>
 
 namespace quillet::plotter::testing {
 namespace {
@@ -170,6 +175,41 @@ TEST(GlyphTableReader, EntryNumbersByCodeAndResolution) {
   EXPECT_EQ(glyph_entry_number('A', 2), 47);
   EXPECT_EQ(glyph_entry_number('a', 1), 0);
   EXPECT_EQ(glyph_entry_number(' ', 2), 0);
+}
+
+}  // namespace
+}  // namespace quillet::plotter::testing
+
+namespace quillet::plotter::testing {
+namespace {
+
+// The plotter program's handler answers a disk failure while a drawing file is opened with the
+// data-disk prompt and PlotPlace::load_page_row; the loader then starts the page row again.
+class DataDiskPrompt : public platform::FailureHandler {
+ public:
+  int prompts = 0;
+  void handle(const platform::HostFailure& failure) override {
+    if (failure.kind != platform::FailureKind::not_ready) return;
+    ++prompts;
+    platform::continue_at(PlotPlace::load_page_row);
+  }
+};
+
+TEST_F(LoaderTest, DiskNotReadyWhileOpeningLoadsThePageRowAgain) {
+  write_file(b("TEST.P01"), record("CH1400000") + joined({"0001A1100050000C1S004A0U10"}));
+  write_file(b("TEST.T01"), record("01TEXT", 82));
+  platform::DiskFaults faults;
+  faults.fail(platform::Operation::open, 1, platform::FailureKind::not_ready, "TEST.T01");
+  faults.attach(drives_);
+  DataDiskPrompt handler;
+  platform::FailureHandler* before = platform::install_failure_handler(&handler);
+  load();
+  platform::install_failure_handler(before);
+  drives_.set_fault_hook({});
+  EXPECT_EQ(handler.prompts, 1);
+  EXPECT_EQ(std::count(console_.events.begin(), console_.events.end(), "loading"), 2);
+  EXPECT_EQ(loaded().size(), 2u);
+  EXPECT_EQ(engine_.text_lines().count, 1);
 }
 
 }  // namespace
