@@ -176,6 +176,11 @@ std::string real_text(float v) {
 bool has_exponent(float v) {
   if (!std::isfinite(v)) return true;
   if (v == 0.0f) return false;
+  // Away from the two edges of the fixed range the answer needs no rounding to 7 digits; the
+  // arc tidying asks this for every step, so the common case stays cheap.
+  const float a = std::fabs(v);
+  if (a >= 0.0101f && a <= 9.9e6f) return false;
+  if (a < 0.0099f || a > 1.01e7f) return true;
   return uses_exponent(round_to_7_digits(v));
 }
 

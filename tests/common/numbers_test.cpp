@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -134,6 +136,29 @@ TEST(RealText, HasExponentAgreesWithTheWrittenFormAcrossMagnitudes) {
   for (float v = 1.0f; v < 1e9f; v *= 3.7f) {
     const std::string text = real_text(v);
     EXPECT_EQ(has_exponent(v), text.find('E') != std::string::npos) << text;
+  }
+}
+
+TEST(RealText, HasExponentAgreesWithTheWrittenFormOverTheWholeBinary32Range) {
+  // has_exponent answers most values without writing them; spread over every magnitude and
+  // pressed against both edges of the fixed range, it must still agree with the text.
+  auto agrees = [](float v) {
+    const std::string text = real_text(v);
+    EXPECT_EQ(has_exponent(v), text.find('E') != std::string::npos) << text;
+  };
+  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 10007) {
+    const auto b = static_cast<std::uint32_t>(bits);
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    if (std::isfinite(v)) agrees(v);
+  }
+  for (float edge : {0.0099f, 0.0101f, 9.9e6f, 1.01e7f, 0.01f, 1e7f}) {
+    float v = edge;
+    for (int i = 0; i < 200; ++i) v = std::nextafter(v, 0.0f);
+    for (int i = 0; i < 400; ++i, v = std::nextafter(v, 1e9f)) {
+      agrees(v);
+      agrees(-v);
+    }
   }
 }
 
