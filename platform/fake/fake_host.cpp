@@ -64,6 +64,27 @@ bool FakeHost::file_exists(std::string_view relative) const {
   return fs::exists(file(relative), ec);
 }
 
+namespace {
+fs::path aside(const fs::path& dir) {
+  return dir.parent_path() / ("." + dir.filename().string() + "-out");
+}
+}  // namespace
+
+void FakeHost::take_out_diskette(char letter) {
+  fs::path dir = drives.drive_dir(letter);
+  if (!dir.empty() && fs::exists(dir)) fs::rename(dir, aside(dir));
+}
+
+void FakeHost::put_back_diskette(char letter) {
+  fs::path dir = drives.drive_dir(letter);
+  if (dir.empty() || fs::exists(dir)) return;
+  if (fs::exists(aside(dir))) {
+    fs::rename(aside(dir), dir);
+  } else {
+    fs::create_directories(dir);
+  }
+}
+
 std::string FakeHost::screen_dump() const {
   std::string out;
   for (int r = 1; r <= TextScreen::rows; ++r) {

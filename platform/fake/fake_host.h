@@ -51,6 +51,11 @@ class FakeHost {
   bool file_exists(std::string_view relative) const;
   const std::filesystem::path& root() const { return dir_.path(); }
 
+  // Takes the diskette out of a drive (its directory moves aside, so the drive is not ready)
+  // and puts it back with everything on it.
+  void take_out_diskette(char letter);
+  void put_back_diskette(char letter);
+
   // The screen as 25 lines of UTF-8, for failure messages.
   std::string screen_dump() const;
 

@@ -33,6 +33,23 @@ ScriptedInput& ScriptedInput::wait_next_minute() {
   return *this;
 }
 
+ScriptedInput& ScriptedInput::then(std::function<void()> action) {
+  script_.emplace_back(std::move(action));
+  return *this;
+}
+
+void ScriptedInput::run_actions() {
+  while (!script_.empty()) {
+    auto* action = std::get_if<std::function<void()>>(&script_.front());
+    if (action == nullptr) return;
+    std::function<void()> run = std::move(*action);
+    script_.pop_front();
+    empty_run_ = 0;
+    stuck_run_ = 0;
+    if (run) run();
+  }
+}
+
 void ScriptedInput::empty_read(const char* device) {
   ++empty_reads_total_;
   if (!spin_detection_) return;
@@ -44,6 +61,7 @@ void ScriptedInput::empty_read(const char* device) {
 }
 
 KeyText ScriptedInput::read_key() {
+  run_actions();
   if (!script_.empty()) {
     if (auto* k = std::get_if<KeyText>(&script_.front())) {
       KeyText out = std::move(*k);
@@ -58,6 +76,7 @@ KeyText ScriptedInput::read_key() {
 }
 
 std::optional<Touch> ScriptedInput::poll() {
+  run_actions();
   if (!script_.empty()) {
     if (auto* t = std::get_if<Touch>(&script_.front())) {
       Touch out = *t;
@@ -74,6 +93,7 @@ std::optional<Touch> ScriptedInput::poll() {
 void ScriptedInput::idle() {
   ++idles_;
   empty_run_ = 0;
+  run_actions();
   if (script_.empty()) throw ScriptExhausted{"the scripted input has no events left"};
   if (auto* w = std::get_if<Wait>(&script_.front())) {
     if (w->seconds < 0) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ class ScriptedInput : public Keyboard, public LightPen, public InputWait {
   ScriptedInput& wait_minutes(std::int64_t minutes) { return wait_seconds(minutes * 60); }
   // The program's wait running to the start of the next minute.
   ScriptedInput& wait_next_minute();
+  // Runs `action` when the program reaches this point of the script (its next read, poll or
+  // wait once everything before it has been taken): a diskette put back while a prompt waits.
+  ScriptedInput& then(std::function<void()> action);
 
   KeyText read_key() override;
   std::optional<Touch> poll() override;
@@ -72,9 +76,10 @@ class ScriptedInput : public Keyboard, public LightPen, public InputWait {
   struct Wait {
     std::int64_t seconds;  // < 0: to the next minute
   };
-  using Event = std::variant<KeyText, Touch, Wait>;
+  using Event = std::variant<KeyText, Touch, Wait, std::function<void()>>;
 
   void empty_read(const char* device);
+  void run_actions();
 
   FakeClock& clock_;
   std::deque<Event> script_;

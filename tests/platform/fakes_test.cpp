@@ -124,6 +124,23 @@ TEST(FakeHost, GivesDrivesOverAFreshDirectoryRemovedAfterwards) {
   EXPECT_FALSE(std::filesystem::exists(root));
 }
 
+TEST(FakeHost, ADisketteTakenOutLeavesItsDriveNotReadyUntilPutBack) {
+  FakeHost fake;
+  fake.write_file("B/HOUSE.P01", "x");
+  fake.take_out_diskette('b');
+  try {
+    fake.drives.open("B:HOUSE.P01", 255);
+    ADD_FAILURE() << "drive B was ready";
+  } catch (const HostFailure& f) {
+    EXPECT_EQ(f.kind, FailureKind::not_ready);
+  }
+  EXPECT_TRUE(fake.drives.list("A:*.*").empty());  // the other drive is not touched
+  // A prompt waits for a key; the diskette goes back in before the key is pressed.
+  fake.input.then([&] { fake.put_back_diskette('B'); }).key(" ");
+  EXPECT_EQ(fake.input.read_key(), " ");
+  EXPECT_EQ(fake.drives.list("B:*.P01"), std::vector<std::string>{"HOUSE.P01"});
+}
+
 TEST(FakeHost, TwoHostsNeverShareADirectory) {
   FakeHost a, b;
   EXPECT_NE(a.root(), b.root());

@@ -99,6 +99,18 @@ TEST_F(Script, ALoopThatWaitsButNeverReadsTheWaitingEventIsCaught) {
   EXPECT_THROW(keyboard_only(), SpinDetected);
 }
 
+TEST_F(Script, ActionsRunWhenTheProgramReachesThem) {
+  int ran = 0;
+  input.key("1").then([&] { ++ran; }).then([&] { ++ran; }).key("2").then([&] { ran += 10; });
+  EXPECT_EQ(input.read_key(), "1");
+  EXPECT_EQ(ran, 0);
+  EXPECT_FALSE(input.poll().has_value());  // the next use runs both actions first
+  EXPECT_EQ(ran, 2);
+  EXPECT_EQ(input.read_key(), "2");
+  EXPECT_THROW(input.idle(), ScriptExhausted);  // the last action runs, then nothing is left
+  EXPECT_EQ(ran, 12);
+}
+
 TEST(FakeClock, AdvancesAcrossMinutesDaysMonthsAndYears) {
   struct Case {
     DateTime from;
