@@ -10,7 +10,8 @@ void PlotEngine::plot_page_text_lines() {
   const std::int16_t pass = state_.colour_pass;
   if (pass != 0 && pass != single_colour_pass) return;
   state_.text_block_marker = static_cast<std::int16_t>(first);
-  const std::size_t width = static_cast<std::size_t>(text_line_width(state_.layout));
+  // The width the page was set up with (the driver cuts the line to the same).
+  const std::size_t width = static_cast<std::size_t>(text_line_width(frame_.layout));
   int row = 0;
   for (int index = first; index <= first + 23; ++index) {
     ++row;

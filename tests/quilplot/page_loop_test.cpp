@@ -240,6 +240,29 @@ TEST_F(PageLoopTest, PlottingInProgressOnEveryFourthPageFromTheStart) {
   write_row(2);
   plot(format_eight, 1);
   EXPECT_EQ(count_of("in progress"), 2);
+  console_ = RecordingConsole{};
+  plot(format_two, 1);
+  EXPECT_EQ(count_of("in progress"), 1);
+}
+
+TEST_F(PageLoopTest, SingleColourPlotFromAMidRowPageAsksForThePenAgainAtTheNextRow) {
+  // Eight screens from page 2: the second row is loaded before its first page is placed, so
+  // the second-row flag is still 0 and the plot control screen and pen prompt come again;
+  // the third row (page 9) is loaded after it was set and asks for nothing.
+  write_row(1);
+  write_row(2);
+  write_row(3);
+  const std::string bytes = plot(format_eight, 2);
+  EXPECT_EQ(outcome_.end, PlotEnd::finished);
+  EXPECT_EQ(count_of("plot keys"), 2);
+  EXPECT_EQ(count_lines(bytes, "SP  1 ;"), 2);
+  EXPECT_EQ(console_.pages.size(), 8u);
+}
+
+TEST_F(PageLoopTest, MediumResolutionRotatedExtentsAreExchanged) {
+  write_row(1, "CM1409010");
+  const std::string bytes = plot(format_one_rotated, 1);
+  EXPECT_EQ(count_lines(bytes, "SC 0, 239 ,0, 191 "), 4);  // one page, four passes
 }
 
 }  // namespace
