@@ -66,8 +66,10 @@ TEST_F(LoaderTest, VersionThirteenHeadersAreNormalisedFieldsMovingOneRight) {
   EXPECT_EQ(state_.palette, 1);
   EXPECT_EQ(state_.layout.extent_selector, 1);
   // A high-resolution file without a header with "13" at 3-4 is altered the same way.
-  write_file(b("TEST.P01"), joined({"001A1100050C1S004A0U10"}));
+  write_file(b("TEST.P01"), joined({"00131100050C1S004A0U10", "002A1100050C1S004A0U10"}));
   load();
+  // Its first string moved one character on and is no longer an old-format string.
+  EXPECT_EQ(loaded(), (std::vector<std::string>{"001401100050C1S004A0U10", "1100050C1S004A0U10"}));
   EXPECT_EQ(state_.layout.drawing_kind, 2);
   EXPECT_EQ(state_.colour_pass, single_colour_pass);
   EXPECT_EQ(state_.text_record_length, 62);
