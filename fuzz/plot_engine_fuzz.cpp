@@ -1,7 +1,9 @@
 // Fuzz target: any bytes as a drawing's page row file, its text file and (optionally) the glyph
 // table, plotted whole through the batch plotter; the plotter stream must hold only what a
-// plotter can take. Input: option bytes (model and format, start page, paper, own glyph table),
-// two 16-bit lengths (little-endian), then the page row file, the text file and the table.
+// plotter can take, and the virtual plotter must read all of it. Input: option bytes (model and
+// format, start page, paper, own glyph table), two 16-bit lengths (little-endian), then the page
+// row file, the text file and the table.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "plotter/batch/quilplot.h"
+#include "viewer/viewer.h"
 
 using namespace quillet;
 using quillet::fuzz::check;
@@ -59,6 +62,25 @@ void check_commands(std::string_view commands, std::string_view line) {
       const bool exponent_after = after == '+' || after == '-' || (after >= '0' && after <= '9');
       check(!(number_before && exponent_after), "a number is written with an exponent", line);
     }
+  }
+  // Numbers as the plotter fields write them: at most one point, at most 7 significant digits.
+  for (std::size_t i = 0; i < commands.size();) {
+    const std::size_t end = commands.find_first_not_of("0123456789.", i);
+    const std::string_view number =
+        commands.substr(i, (end == std::string_view::npos ? commands.size() : end) - i);
+    if (number.empty()) {
+      ++i;
+      continue;
+    }
+    i += number.size();
+    std::string digits;
+    for (const char c : number) {
+      if (c != '.') digits += c;
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    const std::size_t significant = first == std::string::npos ? 0 : digits.size() - first;
+    check(std::count(number.begin(), number.end(), '.') <= 1 && significant <= 7,
+          "a number no plotter field writes", line);
   }
   std::string lower(commands);
   for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -138,6 +160,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const plotter::BatchPlot plot = plotter::run_batch_plot(options);
   check(plot.status == 0 || !plot.error.empty(), "a failed plot without a message");
-  if (plot.status == 0) check_stream(plot.bytes, options.model);
+  if (plot.status != 0) return 0;
+  check_stream(plot.bytes, options.model);
+  // The virtual plotter takes every command the engine sends.
+  const viewer::Plot sheet = viewer::read_plot(
+      plot.bytes, options.model == 3 ? viewer::Dialect::dmpl : viewer::Dialect::hpgl);
+  if (sheet.skipped != 0) {
+    std::string notes;
+    for (const std::string& n : sheet.notes) notes += n + "; ";
+    fuzz::broken("the virtual plotter could not read the engine's stream", notes);
+  }
   return 0;
 }
