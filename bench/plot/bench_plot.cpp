@@ -127,7 +127,7 @@ int main() {
       NoConsole console;
       PlotEngine engine(state, drives, console, glyphs);
       CountingChannel channel;
-      engine.initialise_plotter(channel);
+      engine.begin_plot(channel);
       engine.reset_for_new_drawing();
       state.starting_page_text = digits(first, 2);
       engine.send_paper_size();

@@ -241,8 +241,7 @@ BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& pr
     StringChannel channel;
 
     // The plot start: the store emptied, the port opened, the plotter initialised.
-    engine.empty_drawing_strings();
-    engine.initialise_plotter(channel);
+    engine.begin_plot(channel);
     // SELECT DRAWING and PAGE SELECTION.
     engine.reset_for_new_drawing();
     state.starting_page_text = page_row_text(options.start_page);

@@ -122,6 +122,11 @@ PlotEngine::PlotEngine(PlotState& state, platform::Drives& drives, PlotConsole& 
 
 PlotEngine::~PlotEngine() = default;
 
+void PlotEngine::begin_plot(platform::PlotterChannel& channel) {
+  empty_drawing_strings();
+  initialise_plotter(channel);
+}
+
 void PlotEngine::initialise_plotter(platform::PlotterChannel& channel) {
   out_.reset();
   out_ = plotter::initialise_plotter(state_.plotter_model, channel);

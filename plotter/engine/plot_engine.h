@@ -71,8 +71,10 @@ class PlotEngine {
   PlotEngine& operator=(const PlotEngine&) = delete;
 
   // ---- The flow of one plot, in the order the plotter program runs it ----
-  // Plotter initialisation for the state's model, on the channel just opened (which must
-  // outlive the plot or the next call).
+  // The start of a plot once the port is open: the drawing-string store emptied and the
+  // plotter initialised on the channel (which must outlive the plot or the next call).
+  void begin_plot(platform::PlotterChannel& channel);
+  // Plotter initialisation alone, for the state's model.
   void initialise_plotter(platform::PlotterChannel& channel);
   // The values SELECT DRAWING sets for each new plot: load needed, nothing plotted yet, no
   // page missing, automatic pen selection and slow speed off.
