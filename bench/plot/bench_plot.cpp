@@ -117,27 +117,34 @@ int main() {
   for (int n = 1; n <= glyph_table_size; ++n)
     glyphs.entries[static_cast<std::size_t>(n)] = "U6R4D6L4BR6";
 
+  // The fastest of a few rounds, so a busy machine does not decide the figure.
   std::size_t total = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (const int model : {1, 2, 3}) {
-    for (int first = 1; first < 4 * rows; first += 8) {  // eight screens: two rows a plot
-      PlotState state;
-      state.plotter_model = static_cast<std::int16_t>(model);
-      state.drawing_name = "BENCH   ";
-      NoConsole console;
-      PlotEngine engine(state, drives, console, glyphs);
-      CountingChannel channel;
-      engine.begin_plot(channel);
-      engine.reset_for_new_drawing();
-      state.starting_page_text = digits(first, 2);
-      engine.send_paper_size();
-      state.format_number = 7;  // eight screens
-      engine.plot_drawing();
-      total += channel.bytes_;
+  double seconds = 0;
+  for (int round = 0; round < 3; ++round) {
+    std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const int model : {1, 2, 3}) {
+      for (int first = 1; first < 4 * rows; first += 8) {  // eight screens: two rows a plot
+        PlotState state;
+        state.plotter_model = static_cast<std::int16_t>(model);
+        state.drawing_name = "BENCH   ";
+        NoConsole console;
+        PlotEngine engine(state, drives, console, glyphs);
+        CountingChannel channel;
+        engine.begin_plot(channel);
+        engine.reset_for_new_drawing();
+        state.starting_page_text = digits(first, 2);
+        engine.send_paper_size();
+        state.format_number = 7;  // eight screens
+        engine.plot_drawing();
+        bytes += channel.bytes_;
+      }
     }
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (round == 0 || s < seconds) seconds = s;
+    total = bytes;
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::filesystem::remove_all(dir);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
