@@ -54,8 +54,12 @@ TextPlacement text_placement(const PageFrame& f, int row) {
   t.d = static_cast<float>(yh) / k;
   const float dx = static_cast<float>(xh - xl) * px / static_cast<float>(f.extents.x);
   const float dy = static_cast<float>(yh - yl) * py / static_cast<float>(f.extents.y);
-  t.x = integer_value(static_cast<float>(xl) + dx);
-  t.y = integer_value(static_cast<float>(yl) + dy);
+  // The text window's user range is the paper rectangle divided by k, so the point is divided
+  // by k too: a medium-resolution line then starts at its row, as it does on an HP-GL plotter,
+  // instead of twice as far from the window's corner (off the paper from about row 13 on, and
+  // off the plotter for every row in a rotated format).
+  t.x = integer_value((static_cast<float>(xl) + dx) / k);
+  t.y = integer_value((static_cast<float>(yl) + dy) / k);
   return t;
 }
 

@@ -249,15 +249,63 @@ TEST(PlotterOutput, DmplTextLines) {
                                    "W 0,0, 199 , 639 , 2233 , 200 , 6992 , 6790  "}));
   }
   {
-    // Medium resolution, framed, B paper, one screen rotated, row 3.
+    // Medium resolution, framed, B paper, one screen rotated, row 3: the window's user range is
+    // halved, and so is the point, which lands inside that range (5453 is its high x edge, where
+    // a rotated line starts).
     const PageFrame f = frame_of(layout_of(format_one_rotated, 0, 1, 1), Dialect::dmpl);
     DialectCapture dmpl(3);
     dmpl.clear();
     dmpl.out->text_line(f, 3, long_text);
     EXPECT_EQ(dmpl.lines(),
-              (Lines{"W  775 , 50 , 5453 , 4562.5 , 2915 , 100 , 12660 , 9125  ",
-                     "A  10906 , 1187  ", "S(S 46 ,W 26 ,X-1,Y0)" + std::string(30, 'T'),
+              (Lines{"W  775 , 50 , 5453 , 4562.5 , 2915 , 100 , 12660 , 9125  ", "A  5453 , 593  ",
+                     "S(S 46 ,W 26 ,X-1,Y0)" + std::string(30, 'T'),
                      "W 0,0, 239 , 191 , 2915 , 100 , 12660 , 9125  "}));
+  }
+}
+
+// A DM/PL text line starts inside the user range of its text window, whatever the resolution,
+// format, paper and row: otherwise the line lands away from its row or off the plotter.
+TEST(PlotterOutput, DmplTextPointLiesInsideItsTextWindow) {
+  auto numbers = [](const std::string& line) {
+    std::vector<float> out;
+    std::string n;
+    for (char ch : line.substr(1) + ",") {
+      if (ch == ',') {
+        out.push_back(std::stof(n));
+        n.clear();
+      } else if (ch != ' ') {
+        n += ch;
+      }
+    }
+    return out;
+  };
+  for (int kind : {1, 2}) {
+    for (int format = 1; format <= 7; ++format) {
+      for (int selector : {0, 1}) {
+        for (int paper : {0, 1}) {
+          for (int row : {1, 12, 24}) {
+            const PageFrame f = frame_of(layout_of(format, selector, kind, paper), Dialect::dmpl);
+            DialectCapture dmpl(3);
+            dmpl.clear();
+            dmpl.out->text_line(f, row, "TEXT");
+            const Lines lines = dmpl.lines();
+            ASSERT_EQ(lines.size(), 4u);
+            const std::vector<float> w = numbers(lines[0]);
+            const std::vector<float> a = numbers(lines[1]);
+            ASSERT_EQ(w.size(), 8u) << lines[0];
+            ASSERT_EQ(a.size(), 2u) << lines[1];
+            const std::string where = "kind " + std::to_string(kind) + " format " +
+                                      std::to_string(format) + " selector " +
+                                      std::to_string(selector) + " paper " + std::to_string(paper) +
+                                      " row " + std::to_string(row);
+            EXPECT_GE(a[0], w[0] - 1) << where;
+            EXPECT_LE(a[0], w[2] + 1) << where;
+            EXPECT_GE(a[1], w[1] - 1) << where;
+            EXPECT_LE(a[1], w[3] + 1) << where;
+          }
+        }
+      }
+    }
   }
 }
 
