@@ -1,8 +1,8 @@
 // Fuzz target: any bytes as a drawing's page row file, its text file and (optionally) the glyph
 // table, plotted whole through the batch plotter; the plotter stream must hold only what a
-// plotter can take, and the virtual plotter must read all of it. Input: option bytes (model and
-// format, start page, paper, own glyph table), two 16-bit lengths (little-endian), then the page
-// row file, the text file and the table.
+// plotter can take, and the virtual plotter must read all of it. The files are page rows 01
+// and 02 alike. Input: option bytes (model and format, start page, paper, own glyph table), two
+// 16-bit lengths (little-endian), then the page row file, the text file and the table.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.drawing = "FUZZ";
   options.model = 1 + choice % 3;
   options.format = 1 + (choice / 3) % 7;
-  options.start_page = 1 + (more & 3);
+  options.start_page = 1 + (more & 7);
   if (options.model != 1 && (more & 0x0c) != 0) options.paper = (more & 0x04) ? 'A' : 'B';
   const bool own_glyphs = (more & 0x80) != 0;
 
@@ -154,8 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view page_row = in.take(page_length);
   const std::string_view text = own_glyphs ? in.take(text_length) : in.rest();
   const std::string_view glyphs = own_glyphs ? in.rest() : std::string_view(d.glyphs);
-  Drives::put(d.data / "FUZZ.P01", page_row);
-  Drives::put(d.data / "FUZZ.T01", text);
+  // The second page row is the first again, so the formats of two rows plot to the end.
+  for (const char* row : {"01", "02"}) {
+    Drives::put(d.data / (std::string("FUZZ.P") + row), page_row);
+    Drives::put(d.data / (std::string("FUZZ.T") + row), text);
+  }
   Drives::put(d.dir.path() / "ITEXT.INT", glyphs);
 
   const plotter::BatchPlot plot = plotter::run_batch_plot(options);
