@@ -16,6 +16,7 @@
 #include "platform/failure.h"
 #include "plotter/engine/glyph_table.h"
 #include "plotter/engine/plot_engine.h"
+#include "viewer/viewer.h"
 
 namespace quillet::plotter {
 
@@ -132,9 +133,17 @@ bool write_output(const std::filesystem::path& out, const std::string& bytes, st
 
 }  // namespace
 
+std::vector<std::string> preview_pens(int drawing_kind, int palette) {
+  if (drawing_kind != 1) return {"black"};
+  // White ink would not show on the white sheet of the picture; light grey stands for it.
+  if (palette == 0) return {"black", "green", "red", "brown"};
+  return {"black", "cyan", "magenta", "#c0c0c0"};
+}
+
 std::string quilplot_usage() {
   return "usage: quilplot --drawing NAME [--data DIR] [--default DIR] [--model 1|2|3]\n"
          "                [--format 1-7] [--start-page N] [--paper A|B] [--out FILE]\n"
+         "                [--svg FILE]\n"
          "       quilplot --help | --version\n"
          "\n"
          "Plots a drawing as the plotter program sends it, every pen loaded when asked.\n"
@@ -148,7 +157,9 @@ std::string quilplot_usage() {
          "                    4 four screens, 5 four screens rotated, 6 six, 7 eight\n"
          "  --start-page N    the starting page, 1-99 (default 1)\n"
          "  --paper A|B       the paper key pressed on the format screen (models 2, 3)\n"
-         "  --out FILE        where the plotter stream goes (default: standard output)\n";
+         "  --out FILE        where the plotter stream goes (default: standard output)\n"
+         "  --svg FILE        also draw the stream as an SVG picture of the sheet, the pens\n"
+         "                    in the drawing's colours (a white pen shows as light grey)\n";
 }
 
 QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
@@ -175,8 +186,9 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
       name = a.substr(0, eq);
       value = a.substr(eq + 1);
     }
-    static const char* const with_value[] = {"--drawing", "--data",       "--default", "--model",
-                                             "--format",  "--start-page", "--paper",   "--out"};
+    static const char* const with_value[] = {"--drawing", "--data",   "--default",
+                                             "--model",   "--format", "--start-page",
+                                             "--paper",   "--out",    "--svg"};
     bool known = false;
     for (const char* w : with_value) known = known || name == w;
     if (!known) return fail("unknown argument: " + a);
@@ -201,6 +213,9 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
     } else if (name == "--out") {
       if (value->empty()) return fail("--out needs a file name");
       o.out = *value;
+    } else if (name == "--svg") {
+      if (value->empty()) return fail("--svg needs a file name");
+      o.svg = *value;
     } else if (name == "--model") {
       const auto v = parse_int(*value, 1, 3);
       if (!v) return fail("--model must be 1, 2 or 3: " + *value);
@@ -263,6 +278,8 @@ BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& pr
       return result;
     }
     result.bytes = std::move(channel.bytes());
+    result.drawing_kind = state.layout.drawing_kind;
+    result.palette = state.palette;
   } catch (const platform::HostFailure& failure) {
     result.status = 1;
     result.error = failure_text(failure);
@@ -302,6 +319,16 @@ int quilplot_main(int argc, char** argv, const char* version) {
   if (plot.status != 0) {
     std::cerr << "quilplot: " << plot.error << "\n";
     return plot.status;
+  }
+  if (parsed.options.svg) {
+    const viewer::Rendering picture = viewer::render_svg(
+        plot.bytes,
+        viewer::Options{viewer::Dialect::automatic, preview_pens(plot.drawing_kind, plot.palette)});
+    std::string error;
+    if (!write_output(*parsed.options.svg, picture.svg, error)) {
+      std::cerr << "quilplot: " << error << "\n";
+      return 1;
+    }
   }
   if (parsed.options.out) {
     std::string error;

@@ -19,6 +19,7 @@ struct QuilplotOptions {
   int start_page = 1;
   std::optional<char> paper;  // 'A' or 'B': that paper key pressed once (models 2 and 3)
   std::optional<std::filesystem::path> out;
+  std::optional<std::filesystem::path> svg;  // the virtual plotter's picture of the stream
 };
 
 struct QuilplotArgs {
@@ -31,10 +32,16 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args);
 std::string quilplot_usage();
 
 struct BatchPlot {
-  int status = 0;     // 0 plotted; 1 drawing missing or a host failure
-  std::string bytes;  // the plotter stream (only when status is 0)
-  std::string error;  // the message for standard error when status is not 0
+  int status = 0;        // 0 plotted; 1 drawing missing or a host failure
+  std::string bytes;     // the plotter stream (only when status is 0)
+  std::string error;     // the message for standard error when status is not 0
+  int drawing_kind = 0;  // as the loader found it: 1 medium-resolution colour, 2 high
+  int palette = 0;
 };
+
+// The pen colours of a drawing's picture: pen 1 black (the text pen), then the three colours of
+// the palette for a colour drawing; black alone for a single-pen drawing.
+std::vector<std::string> preview_pens(int drawing_kind, int palette);
 
 // Called at every page start with the page and the colour pass.
 using BatchProgress = std::function<void(int page, int colour_pass)>;

@@ -8,6 +8,7 @@
 
 #include "engine_fixture.h"
 #include "plotter/batch/quilplot.h"
+#include "viewer/viewer.h"
 
 namespace quillet::plotter::testing {
 namespace {
@@ -107,6 +108,50 @@ TEST(QuilplotRun, OutputFileHoldsExactlyTheStream) {
   EXPECT_EQ(read_bytes(out), run_batch_plot(o).bytes);
   // Nothing but the output file is left in its directory.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(QuilplotRun, SvgPictureDrawsThePensInTheDrawingsColours) {
+  struct Case {
+    const char* drawing;
+    int model;
+    std::vector<std::string> pens;  // expected stroke or lettering colours, pen 1 first
+    std::vector<std::string> absent;
+  };
+  const std::vector<Case> cases = {
+      {"TUTORIAL", 1, {"black", "green", "red", "brown"}, {"cyan", "magenta"}},     // palette 0
+      {"SKYLINE", 3, {"black", "cyan", "magenta", "#c0c0c0"}, {"green", "brown"}},  // palette 1
+      {"CIRCUIT", 2, {"black"}, {"green", "red", "cyan"}},  // high resolution, one pen
+  };
+  const std::string data = (source_dir / "data" / "B").string();
+  const std::string def = (source_dir / "data").string();
+  for (const Case& c : cases) {
+    platform::TempDir dir;
+    const std::string out = (dir.path() / "plot.plt").string();
+    const std::string svg = (dir.path() / "plot.svg").string();
+    std::vector<std::string> args = {"quilplot", "--drawing", c.drawing,
+                                     "--data",   data,        "--default",
+                                     def,        "--model",   std::to_string(c.model),
+                                     "--out",    out,         "--svg",
+                                     svg};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    ASSERT_EQ(quilplot_main(static_cast<int>(argv.size()), argv.data(), "test"), 0) << c.drawing;
+    const std::string picture = read_bytes(svg);
+    ASSERT_EQ(picture.rfind("<?xml", 0), 0u) << c.drawing;
+    EXPECT_NE(picture.find("</svg>"), std::string::npos) << c.drawing;
+    for (const std::string& pen : c.pens) {
+      EXPECT_NE(picture.find("=\"" + pen + "\""), std::string::npos) << c.drawing << pen;
+    }
+    for (const std::string& pen : c.absent) {
+      EXPECT_EQ(picture.find("=\"" + pen + "\""), std::string::npos) << c.drawing << pen;
+    }
+    // The picture is of exactly the stream that was written.
+    EXPECT_EQ(picture, viewer::render_svg(read_bytes(out),
+                                          {viewer::Dialect::automatic,
+                                           preview_pens(c.model == 2 ? 2 : 1,
+                                                        std::string(c.drawing) == "SKYLINE")})
+                           .svg);
+  }
 }
 
 TEST(ShippedSamples, GeneratorReproducesTheCommittedFilesByteForByte) {
