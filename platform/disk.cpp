@@ -223,6 +223,13 @@ Drives Drives::from_environment() {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   if (ec) cwd = ".";
+  return from_environment(cwd);
+}
+
+Drives Drives::from_environment(const fs::path& default_dir) {
+  std::error_code ec;
+  fs::path cwd = fs::absolute(default_dir, ec);
+  if (ec) cwd = default_dir;
   std::map<char, fs::path> letters{{'A', cwd / "A"}, {'B', cwd / "B"}};
   for (char d = 'A'; d <= 'Z'; ++d) {
     std::string var = std::string("QUILLET_DRIVE_") + d;
@@ -234,6 +241,8 @@ Drives Drives::from_environment() {
   }
   return Drives(cwd, std::move(letters));
 }
+
+void Drives::set_drive_dir(char letter, const fs::path& dir) { letters_[upper(letter)] = dir; }
 
 fs::path Drives::drive_dir(char letter) const {
   auto it = letters_.find(upper(letter));

@@ -76,6 +76,9 @@ class Drives {
   // The default drive is the working directory; A and B (and any X) from QUILLET_DRIVE_X, or
   // the subdirectories A and B of the default drive.
   static Drives from_environment();
+  // The same rules with another directory standing for the default drive (its A and B
+  // subdirectories, relative drive variables resolved against it).
+  static Drives from_environment(const std::filesystem::path& default_dir);
 
   // Resolves an old path ("B:HOUSE   .P01", "b:house.p01", "CONTROL.REC") to a host file:
   // the blank fill removed, looked up without regard to case, capitals for a file not yet there.
@@ -103,6 +106,8 @@ class Drives {
   const std::filesystem::path& default_dir() const { return default_dir_; }
   // The directory of a drive letter (either case); empty for a letter without one.
   std::filesystem::path drive_dir(char letter) const;
+  // Makes `letter` stand for `dir` (a tool's command line naming a drive's directory).
+  void set_drive_dir(char letter, const std::filesystem::path& dir);
 
   // Fault injection for tests: called before every host operation; a returned failure is
   // reported instead of doing the operation.

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <system_error>
 
 #include "common/drawing_file.h"
@@ -87,17 +86,10 @@ bool valid_drawing_name(const std::string& name) {
 }
 
 platform::Drives make_drives(const QuilplotOptions& o) {
-  const std::filesystem::path default_dir =
-      o.default_dir ? *o.default_dir : std::filesystem::current_path();
-  std::map<char, std::filesystem::path> letters;
-  for (const char letter : {'A', 'B'}) {
-    const std::string var = std::string("QUILLET_DRIVE_") + letter;
-    const char* env = std::getenv(var.c_str());
-    letters[letter] =
-        env && *env ? std::filesystem::path(env) : default_dir / std::string(1, letter);
-  }
-  if (o.data_dir) letters['B'] = *o.data_dir;
-  return platform::Drives(default_dir, letters);
+  platform::Drives drives = o.default_dir ? platform::Drives::from_environment(*o.default_dir)
+                                          : platform::Drives::from_environment();
+  if (o.data_dir) drives.set_drive_dir('B', std::filesystem::absolute(*o.data_dir));
+  return drives;
 }
 
 std::string failure_text(const platform::HostFailure& f) {

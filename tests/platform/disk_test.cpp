@@ -328,6 +328,17 @@ TEST(DrivesFromEnvironment, LettersFromVariablesOrTheDefaultSubdirectories) {
   EXPECT_EQ(d.drive_dir('b'), fs::path("/some/where/b"));
   EXPECT_EQ(d.drive_dir('Q'), cwd / "rel");
   EXPECT_EQ(d.drive_dir('C'), fs::path());
+
+  // Another directory standing for the default drive: its A and B, relative variables against
+  // it; a tool may then point one letter elsewhere.
+  ::setenv("QUILLET_DRIVE_Q", "rel", 1);
+  Drives other = Drives::from_environment("/work/elsewhere");
+  ::unsetenv("QUILLET_DRIVE_Q");
+  EXPECT_EQ(other.default_dir(), fs::path("/work/elsewhere"));
+  EXPECT_EQ(other.drive_dir('B'), fs::path("/work/elsewhere/B"));
+  EXPECT_EQ(other.drive_dir('Q'), fs::path("/work/elsewhere/rel"));
+  other.set_drive_dir('b', "/data/drawings");
+  EXPECT_EQ(other.drive_dir('B'), fs::path("/data/drawings"));
 }
 
 }  // namespace
