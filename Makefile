@@ -1,5 +1,5 @@
 # Entry points: make (build), make test (both builds, every test), make bench, make demo.
-.PHONY: all build deps test test-dev test-asan bench demo format lint clean
+.PHONY: all build deps test test-dev test-asan bench demo fuzz format lint clean
 
 all: build
 
@@ -26,6 +26,11 @@ bench: build
 demo: build
 	@scripts/demo.sh build
 
+# The fuzz targets under libFuzzer (clang), each run over its corpus; see fuzz/README.md.
+fuzz:
+	@scripts/install-deps.sh fuzz
+	cmake --workflow --preset fuzz
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
@@ -33,4 +38,4 @@ lint: build
 	git ls-files '*.cpp' | xargs clang-tidy -p build --quiet
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-libfuzzer
