@@ -52,8 +52,7 @@ bool control_byte(char c) {
 void check_commands(std::string_view commands, std::string_view line) {
   for (std::size_t i = 0; i < commands.size(); ++i) {
     const char c = commands[i];
-    check(c == '\n' ||
-              (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f),
+    check(static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f,
           "a command holds a byte a plotter does not take", line);
     if ((c == 'E' || c == 'e') && i > 0 && i + 1 < commands.size()) {
       const char before = commands[i - 1];
@@ -93,6 +92,8 @@ void check_label_text(std::string_view text, std::string_view line) {
 }
 
 void check_stream(std::string_view stream, int model) {
+  // Lines end with a carriage return alone.
+  check(stream.empty() || stream.back() == '\r', "the stream ends inside a line");
   std::size_t start = 0;
   while (start < stream.size()) {
     std::size_t end = stream.find('\r', start);
