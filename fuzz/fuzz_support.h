@@ -2,6 +2,8 @@
 // splits one fuzz input into option bytes and parts.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +39,9 @@ inline void check(bool ok, const char* what, std::string_view detail = {}) {
 
 // A fresh directory for the files of one target, removed with everything in it at exit. In
 // memory (/dev/shm) where the host has it: the disk layer syncs every file it replaces, and on
-// a real disk that costs more than everything else a target does.
+// a real disk that costs more than everything else a target does. libFuzzer and a crash end
+// the process without running destructors, so the directories of processes that are gone are
+// removed when the next one starts (the process id is part of the name).
 class ScratchDir {
  public:
   ScratchDir() {
@@ -45,7 +49,9 @@ class ScratchDir {
     const std::filesystem::path shm = "/dev/shm";
     const std::filesystem::path base =
         std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "quillet-fuzz-XXXXXX").string();
+    remove_stale(base);
+    std::string pattern =
+        (base / (std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) broken("cannot make a scratch directory");
     path_ = pattern;
   }
@@ -58,6 +64,23 @@ class ScratchDir {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  static constexpr std::string_view prefix = "quillet-fuzz-";
+
+  static void remove_stale(const std::filesystem::path& base) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(prefix)) continue;
+      const std::string pid =
+          name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+      if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code ignored;
+      if (!std::filesystem::exists("/proc/" + pid, ignored)) {
+        std::filesystem::remove_all(entry.path(), ignored);
+      }
+    }
+  }
+
   std::filesystem::path path_;
 };
 
