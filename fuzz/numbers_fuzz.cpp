@@ -126,7 +126,14 @@ void check_integer_forms(std::int64_t bits, double d) {
   } else {
     check(i == (d < 0 ? -32768 : 32767), "integer_value does not clamp");
   }
-  (void)integer_value32(d);
+  const std::int32_t j = integer_value32(d);
+  if (std::isnan(d)) {
+    check(j == 0, "integer_value32 of NaN is not 0");
+  } else if (d >= -2147483648.5 && d <= 2147483647.5) {
+    check(std::fabs(static_cast<double>(j) - d) <= 0.5, "integer_value32 is not the nearest");
+  } else {
+    check(j == (d < 0 ? INT32_MIN : INT32_MAX), "integer_value32 does not clamp");
+  }
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the stream was read in another dialect than asked");
   check(r.dialect != Dialect::automatic, "the rendering names no dialect");
   check_svg(r.svg);
-  check_plot(read_plot(stream, options.dialect));
+  // Reading and drawing apart gives the same picture as doing both at once.
+  const Plot plot = read_plot(stream, r.dialect);
+  check_plot(plot);
+  check(plot.skipped == r.skipped, "reading the stream again skips differently");
+  check(write_svg(plot, options.pens) == r.svg, "the picture of the sheet read differs");
   return 0;
 }
