@@ -1,8 +1,10 @@
 // Replay driver for the fuzz targets in the gcc builds: runs every corpus file, then a bounded
 // number of inputs mutated from the corpus with a fixed seed, so a run is repeatable.
 //
-//   <target> [--iterations N] [--seconds S] [--max-length N] CORPUS_DIR_OR_FILE...
+//   <target> [--iterations N] [--seconds S] [--max-length N] [--dict FILE] CORPUS_DIR_OR_FILE...
 //
+// --dict takes a libFuzzer dictionary (one "token" a line, \xNN escapes); its tokens are
+// inserted among the mutations.
 // QUILLET_FUZZ_ITERATIONS and QUILLET_FUZZ_SECONDS override the defaults (3000 inputs, 3 s;
 // the time bound only cuts the mutated inputs short, the corpus itself always runs whole).
 // When an input aborts or a sanitizer reports, the input is written to <target>-crash.bin in
@@ -84,6 +86,9 @@ class Random {
 constexpr std::uint8_t interesting_bytes[] = {0xff, ' ', 0,   '0', '1', '9',  '-',  '+',  '.',
                                               'E',  'e', 'C', 'M', 'H', 'Z',  'P',  ',',  ';',
                                               ':',  '@', 3,   13,  10,  0x7f, 0x80, 0x9f, 0xfe};
+// Tokens of the input's format, from --dict.
+std::vector<std::string> dictionary;
+
 constexpr std::size_t interesting_lengths[] = {1, 2, 11, 12, 15, 16, 31, 62, 82, 128, 254, 255};
 
 void mutate(std::vector<std::uint8_t>& s, const std::vector<std::vector<std::uint8_t>>& corpus,
@@ -155,7 +160,7 @@ void mutate(std::vector<std::uint8_t>& s, const std::vector<std::vector<std::uin
           }
         }
         break;
-      default:  // a number: digits with an optional sign and point
+      default:  // a number (digits with an optional sign and point) or a dictionary token
       {
         static const char* const numbers[] = {
             "0",          "1",
@@ -165,9 +170,11 @@ void mutate(std::vector<std::uint8_t>& s, const std::vector<std::vector<std::uin
             ".5",         "1.5",
             "2147483648", "1E5",
             "1e-5",       "340282350000000000000000000000000000000"};
-        const char* text = numbers[random.below(std::size(numbers))];
+        const std::string text = !dictionary.empty() && random.below(2)
+                                     ? dictionary[random.below(dictionary.size())]
+                                     : std::string(numbers[random.below(std::size(numbers))]);
         const std::size_t at = random.below(s.size() + 1);
-        s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), text, text + std::strlen(text));
+        s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), text.begin(), text.end());
         break;
       }
     }
@@ -183,6 +190,32 @@ std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
 void run(const std::vector<std::uint8_t>& input) {
   current_input = input;
   LLVMFuzzerTestOneInput(current_input.data(), current_input.size());
+}
+
+// The tokens of a libFuzzer dictionary: the quoted text of each line that has one (after an
+// optional name=), with \\, \" and \xNN escapes; comments and other lines are skipped.
+bool read_dictionary(const std::filesystem::path& path) {
+  std::ifstream f(path);
+  if (!f) return false;
+  std::string line;
+  while (std::getline(f, line)) {
+    const std::size_t open = line.find('"');
+    const std::size_t close = line.rfind('"');
+    if (line.starts_with("#") || open == std::string::npos || close <= open) continue;
+    std::string token;
+    for (std::size_t i = open + 1; i < close; ++i) {
+      if (line[i] != '\\' || i + 1 >= close) {
+        token += line[i];
+      } else if (line[i + 1] == 'x' && i + 3 < close) {
+        token += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+        i += 3;
+      } else {
+        token += line[++i];
+      }
+    }
+    if (!token.empty()) dictionary.push_back(token);
+  }
+  return true;
 }
 
 long number_of(const char* text, long fallback) {
@@ -210,13 +243,19 @@ int main(int argc, char** argv) {
       if (a == "--iterations") iterations = v;
       if (a == "--seconds") seconds = static_cast<double>(v);
       if (a == "--max-length") max_length = static_cast<std::size_t>(std::max(1L, v));
+    } else if (a == "--dict" && i + 1 < argc) {
+      if (!read_dictionary(argv[++i])) {
+        std::cerr << "replay: cannot read the dictionary " << argv[i] << "\n";
+        return 2;
+      }
     } else {
       places.emplace_back(a);
     }
   }
   if (places.empty()) {
     std::cerr << "usage: " << argv[0]
-              << " [--iterations N] [--seconds S] [--max-length N] CORPUS_DIR_OR_FILE...\n";
+              << " [--iterations N] [--seconds S] [--max-length N] [--dict FILE] "
+                 "CORPUS_DIR_OR_FILE...\n";
     return 2;
   }
 
