@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace quillet::plotter {
@@ -159,6 +160,100 @@ TEST(PlotGeometry, SecondRowFlagOnlyForSixAndEightScreens) {
   EXPECT_FLOAT_EQ(eight[3].fractions.x_low, 0.25f);
   EXPECT_FLOAT_EQ(eight[4].fractions.x_low, 0.5f);
   EXPECT_FLOAT_EQ(eight[7].fractions.x_high, 1.0f);
+}
+
+// Every page of a sheet, as the page loop visits them from the starting page, on A paper in
+// the HP-GL dialect: the windows worked out by hand from the fraction table, so a swapped half
+// or column at any position shows (the checking table above holds one page per format).
+TEST(PlotGeometry, EveryPageOfASheetHasItsPlace) {
+  struct Sheet {
+    int format, selector;
+    std::vector<Window> pages;  // x1, y1, x2, y2; all zero for a page left out
+  };
+  const Window out{0, 0, 0, 0};
+  const std::vector<Sheet> sheets = {
+      {format_two, 0, {{100, 1267, 5150, 6733}, {5150, 1267, 10200, 6733}}},
+      {format_two, 1, {{100, 501, 5150, 7499}, {5150, 501, 10200, 7499}}},
+      {format_four,
+       0,
+       {{1778, 350, 5150, 4000},
+        {5150, 350, 8522, 4000},
+        {1778, 4000, 5150, 7650},
+        {5150, 4000, 8522, 7650}}},
+      {format_four,
+       1,
+       {{2516, 350, 5150, 4000},
+        {5150, 350, 7784, 4000},
+        {2516, 4000, 5150, 7650},
+        {5150, 4000, 7784, 7650}}},
+      {format_four_rotated,
+       0,
+       {{5150, 350, 9095, 4000},
+        {5150, 4000, 9095, 7650},
+        {1205, 350, 5150, 4000},
+        {1205, 4000, 5150, 7650}}},
+      {format_four_rotated,
+       1,
+       {{5150, 350, 10200, 4000},
+        {5150, 4000, 10200, 7650},
+        {100, 350, 5150, 4000},
+        {100, 4000, 5150, 7650}}},
+      {format_six,
+       0,
+       {{100, 354, 3467, 4000},
+        {3467, 354, 6833, 4000},
+        {100, 4000, 3467, 7646},
+        {3467, 4000, 6833, 7646},
+        {6833, 354, 10200, 4000},
+        out,
+        {6833, 4000, 10200, 7646}}},
+      {format_six,
+       1,
+       {{1199, 350, 3833, 4000},
+        {3833, 350, 6467, 4000},
+        {1199, 4000, 3833, 7650},
+        {3833, 4000, 6467, 7650},
+        {6467, 350, 9101, 4000},
+        out,
+        {6467, 4000, 9101, 7650}}},
+      {format_eight,
+       0,
+       {{100, 1267, 2625, 4000},
+        {2625, 1267, 5150, 4000},
+        {100, 4000, 2625, 6733},
+        {2625, 4000, 5150, 6733},
+        {5150, 1267, 7675, 4000},
+        {7675, 1267, 10200, 4000},
+        {5150, 4000, 7675, 6733},
+        {7675, 4000, 10200, 6733}}},
+      {format_eight,
+       1,
+       {{100, 501, 2625, 4000},
+        {2625, 501, 5150, 4000},
+        {100, 4000, 2625, 7499},
+        {2625, 4000, 5150, 7499},
+        {5150, 501, 7675, 4000},
+        {7675, 501, 10200, 4000},
+        {5150, 4000, 7675, 7499},
+        {7675, 4000, 10200, 7499}}},
+  };
+  for (const Sheet& sheet : sheets) {
+    PlotLayout l = layout_of(sheet.format, sheet.selector, 1, 0);
+    for (std::size_t i = 0; i < sheet.pages.size(); ++i) {
+      l.position_in_row = static_cast<std::int16_t>((i + 1) % 4);
+      const PageFrame f = frame_page(l, Dialect::hpgl);
+      const Window& w = sheet.pages[i];
+      const std::string where = "format " + std::to_string(sheet.format) + " selector " +
+                                std::to_string(sheet.selector) + " page " + std::to_string(i + 1);
+      const bool left_out = w.x1 == 0 && w.x2 == 0;
+      EXPECT_EQ(f.skip_page, left_out) << where;
+      if (left_out) continue;
+      EXPECT_EQ(f.window.x1, w.x1) << where;
+      EXPECT_EQ(f.window.y1, w.y1) << where;
+      EXPECT_EQ(f.window.x2, w.x2) << where;
+      EXPECT_EQ(f.window.y2, w.y2) << where;
+    }
+  }
 }
 
 // Framed and full-screen drawings keep the same pixel proportions on paper.
