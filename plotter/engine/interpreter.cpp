@@ -220,9 +220,7 @@ void PlotEngine::read_number(char command) {
 }
 
 void PlotEngine::execute(char command, const std::string& number_text) {
-  // Letters outside the vocabulary read their number and do nothing (no pen command, no move).
-  static constexpr std::string_view moves = "MUDLREFGH";
-  if (moves.find(command) == std::string_view::npos) return;
+  // The pen command goes with every execution, whatever the letter.
   const std::int16_t pass = state_.colour_pass;
   const float colour = value_of(std::string_view(&pen_.colour_text, pen_.colour_text ? 1 : 0));
   if (pen_.blank || (pass < single_colour_pass && colour != pass)) {
@@ -230,6 +228,10 @@ void PlotEngine::execute(char command, const std::string& number_text) {
   } else {
     out_->pen_down();
   }
+  // A letter outside the vocabulary has no move of its own: the point stays where it is, and a
+  // blank prefix before it still holds for the next move that is sent.
+  static constexpr std::string_view moves = "MUDLREFGH";
+  if (moves.find(command) == std::string_view::npos) return;
   const float n = value_of(number_text);
   if (command == 'M') {
     const std::int16_t v = integer_value(static_cast<double>(n) * pen_.sign);

@@ -211,6 +211,34 @@ TEST_F(InterpreterTest, EscDuringACircleStopsAtOnceAfterTheFinishingCommands) {
   EXPECT_EQ((Lines{lines.end() - 3, lines.end()}), (Lines{"PU;", "PU;", "SP;"}));
 }
 
+TEST_F(InterpreterTest, LettersOutsideTheVocabularySendTheirPenCommandButDoNotMove) {
+  struct Case {
+    int pass;
+    const char* string;
+    Lines lines;
+  };
+  const Case cases[] = {
+      // Q reads its number and sends the pen command of the colour; the point stays.
+      {4, "1100050C1S004A0Q5R1", {"PU;", "PA  50 , 100 ;", "PD;", "PD;", "PR  0 , 1 ;"}},
+      // The blank prefix stays set across it until a move is sent.
+      {4,
+       "1100050C1S004A0BQ5R1R1",
+       {"PU;", "PA  50 , 100 ;", "PU;", "PU;", "PR  0 , 1 ;", "PD;", "PR  0 , 1 ;"}},
+      // Another colour than the pass: pen up.
+      {2, "1100050C2S004A0C1S004A0Q5", {"PU;", "PA  50 , 100 ;", "PU;"}},
+      // Letters and codes above 64 without a number: one pen command each.
+      {4, "1100050C1S004A0a[\x80", {"PU;", "PA  50 , 100 ;", "PD;", "PD;", "PD;"}},
+  };
+  for (const Case& c : cases) {
+    begin_page(1, c.pass == 4 ? 2 : 1, 7, c.pass);
+    EXPECT_EQ(lines_of(plot_strings({c.string})), c.lines) << c.string;
+  }
+  // Before a glyph the point it is placed at is not moved either.
+  begin_page();
+  EXPECT_EQ(lines_of(plot_strings({"1100050C1S004A0Q9X65"})),
+            (Lines{"PD;", "PU;PA  50 , 100 ;", "SR 2  3.3 ", "DI 0,1LBA\x03"}));
+}
+
 TEST_F(InterpreterTest, DamagedStringsSendNothingUndefined) {
   const char* const strings[] = {
       "1",
