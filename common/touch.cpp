@@ -99,6 +99,8 @@ constexpr TouchLayer information_layers[] = {
     {information_rows, false, 0, 2},
 };
 
+constexpr TouchLayer drawing_information_layers[] = {{information_rows}};
+
 constexpr TouchLayer no_region_layers[] = {{}};
 
 constexpr TouchRegion printer_rows[] = {
@@ -128,6 +130,7 @@ const TouchLayout& format_menu(int plotter_model) {
 
 const TouchLayout main_menu{main_layers, {}};
 const TouchLayout information_menu{information_layers, menu_r};
+const TouchLayout drawing_information_menu{drawing_information_layers, menu_r};
 const TouchLayout print_choice{no_region_layers, menu_r};
 const TouchLayout printer_menu{printer_layers, menu_r};
 const TouchLayout conversion_menu{conversion_layers, menu_r};

@@ -83,10 +83,16 @@ extern const TouchLayout plotter_select_menu;
 
 // MAIN MENU of the menu program: rows 4-18 step 2 are options 1-8 while no key was read.
 extern const TouchLayout main_menu;
-// Information viewer (option 1): slot 0 is the information choice, slot 1 the sub-choice of
-// the second level, which follows a touch on the first level in the same poll.
+// INFORMATION MENU (option 1, first level): slot 0 is the information choice, slot 1 the
+// sub-choice of the second level, which follows a touch on the first level in the same poll (a
+// touch on choice 2 stores sub-choice 2 too).
 extern const TouchLayout information_menu;
-// Printing (option 3): nothing but the R area.
+// DRAWING INFORMATION menu (option 1, second level): rows 5-17 step 2 are sub-choices 1-7. The
+// information choice is not touched here: it stays 2, so leaving a page view comes back to this
+// menu. (The first-level layout would move it to the row touched and drop the sub-choice.)
+extern const TouchLayout drawing_information_menu;
+// Printing (option 3): nothing but the R area. The PRINTER SPECIFICATION MENU takes
+// printer_menu whichever option opened it, so its printers can be touched from option 3 too.
 extern const TouchLayout print_choice;
 // PRINTER SPECIFICATION MENU (option 5): printers 1-7 left, 8 and 9 right.
 extern const TouchLayout printer_menu;

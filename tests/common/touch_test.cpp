@@ -144,6 +144,27 @@ TEST_F(TouchTest, InformationLevelsFollowInOnePoll) {
   EXPECT_EQ(sub_answer, "R");
 }
 
+// On the DRAWING INFORMATION menu (information choice 2) every option row chooses a
+// sub-choice, and the information choice stays 2, so leaving a page goes back to this menu.
+TEST_F(TouchTest, DrawingInformationMenuChoosesSubChoices) {
+  const struct {
+    int row, col;
+    std::int16_t held_before;
+    const char* answer;
+    std::int16_t held_after;
+  } cases[] = {
+      {5, 1, 0, "1", 1},  {9, 40, 0, "3", 3},  {17, 80, 0, "7", 7}, {7, 20, 5, "2", 2},
+      {6, 10, 4, "4", 4}, {22, 31, 4, "R", 4}, {23, 54, 0, "R", 0}, {22, 55, 3, "3", 3},
+  };
+  for (const auto& c : cases) {
+    std::int16_t sub_choice = c.held_before;
+    fake.input.touch(c.row, c.col);
+    EXPECT_EQ(poll_answer(touch::drawing_information_menu, sub_choice), c.answer)
+        << c.row << "," << c.col;
+    EXPECT_EQ(sub_choice, c.held_after) << c.row << "," << c.col;
+  }
+}
+
 TEST_F(TouchTest, IdlePollSleepsAndKeepsTheClockRunning) {
   fake.clock.set({1986, 7, 4, 9, 59, 30});
   fake.input.wait_next_minute().wait_seconds(20).key("1");
