@@ -37,7 +37,8 @@ struct SessionState {
   std::array<char, 512> restore_bytes{};
   std::size_t restore_length = 0;
   int wake_pipe[2] = {-1, -1};
-  struct sigaction old_actions[5]{};
+  struct sigaction old_actions[5]{};  // the ending signals, then SIGWINCH
+  bool handled[5]{};                  // which of them got our handler
 };
 
 SessionState session;
@@ -48,6 +49,7 @@ bool ended_for_exec = false;
 volatile std::sig_atomic_t resize_pending = 0;
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::size_t winch_slot = std::size(ending_signals);
 constexpr std::size_t keys_kept = 64;  // type-ahead beyond this is dropped, as a full buffer did
 
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, white) as curses colours.
@@ -131,7 +133,12 @@ void install_handlers() {
   sa.sa_handler = on_ending_signal;
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-    sigaction(ending_signals[i], &sa, &session.old_actions[i]);
+    // A signal the program was started ignoring (nohup, a background job) stays ignored: the
+    // parent chose that, and it must not now end the program.
+    struct sigaction current {};
+    sigaction(ending_signals[i], nullptr, &current);
+    session.handled[i] = (current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_IGN;
+    if (session.handled[i]) sigaction(ending_signals[i], &sa, &session.old_actions[i]);
   }
   struct sigaction wa {};
   sigemptyset(&wa.sa_mask);
@@ -139,14 +146,17 @@ void install_handlers() {
   // Reads and writes of curses go on across a resize; the wait in idle() sees it through the
   // wake pipe (and poll() is never restarted anyway).
   wa.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &wa, &session.old_actions[4]);
+  sigaction(SIGWINCH, &wa, &session.old_actions[winch_slot]);
+  session.handled[winch_slot] = true;
 }
 
 void remove_handlers() {
   for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-    sigaction(ending_signals[i], &session.old_actions[i], nullptr);
+    if (session.handled[i]) sigaction(ending_signals[i], &session.old_actions[i], nullptr);
+    session.handled[i] = false;
   }
-  sigaction(SIGWINCH, &session.old_actions[4], nullptr);
+  if (session.handled[winch_slot]) sigaction(SIGWINCH, &session.old_actions[winch_slot], nullptr);
+  session.handled[winch_slot] = false;
 }
 
 // The look-alikes need a UTF-8 character type; a host set to the plain C locale gets C.UTF-8

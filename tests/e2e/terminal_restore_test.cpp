@@ -84,6 +84,27 @@ TEST(TerminalRestore, EndingSignalRestoresThenEndsTheProgramBySignal) {
   }
 }
 
+TEST(TerminalRestore, ASignalTheProgramWasStartedIgnoringStaysIgnored) {
+  // Started under nohup (or in the background by a shell without job control), the program
+  // keeps running through the signals its parent chose to ignore.
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    SessionOptions options;
+    options.ignored_signals = {sig};
+    auto s = start_echo_probe(options);
+    ASSERT_TRUE(s);
+    s->send_signal(sig);
+    s->type("a");
+    ASSERT_TRUE(key_echoed(*s, 1, "61"));
+    EXPECT_FALSE(s->wait_exit(0ms)) << "the program ended on an ignored signal";
+    s->type("q");
+    const auto status = s->wait_exit();
+    ASSERT_TRUE(status) << s->dump();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_TRUE(line_modes_on(s->modes()));
+  }
+}
+
 TEST(TerminalRestore, ProgramGoingOnAfterAFailedChainTakesTheTerminalAgain) {
   auto s = start_echo_probe();
   ASSERT_TRUE(s);

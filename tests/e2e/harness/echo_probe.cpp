@@ -3,6 +3,8 @@
 
 #include "tests/e2e/harness/echo_probe.h"
 
+#include <utility>
+
 namespace quillet::e2e {
 
 bool echo_screen_shown(PtySession& s) {
@@ -14,9 +16,13 @@ bool echo_screen_shown(PtySession& s) {
 
 std::unique_ptr<PtySession> start_echo_probe(int rows, int cols) {
   SessionOptions options;
-  options.args = {"--echo"};
   options.rows = rows;
   options.cols = cols;
+  return start_echo_probe(std::move(options));
+}
+
+std::unique_ptr<PtySession> start_echo_probe(SessionOptions options) {
+  options.args = {"--echo"};
   auto s = std::make_unique<PtySession>(built_program("name_entry_probe"), options);
   if (!echo_screen_shown(*s)) {
     ADD_FAILURE() << "the probe did not show its screen\n" << s->dump();

@@ -161,6 +161,7 @@ PtySession::PtySession(const std::filesystem::path& program, SessionOptions opti
   for (auto& s : arg_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
   const std::string dir = options.working_dir.string();
+  const std::vector<int> ignored = options.ignored_signals;
 
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows_);
@@ -169,6 +170,7 @@ PtySession::PtySession(const std::filesystem::path& program, SessionOptions opti
   if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
   if (pid_ == 0) {
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
+    for (const int sig : ignored) ::signal(sig, SIG_IGN);  // kept ignored across the exec
     ::execve(path.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }

@@ -30,6 +30,7 @@ struct SessionOptions {
   std::vector<std::string> args;
   std::filesystem::path working_dir;       // empty: the test's own
   std::map<std::string, std::string> env;  // set in the child on top of the defaults
+  std::vector<int> ignored_signals;        // the program starts with these ignored (nohup)
   int rows = 25;
   int cols = 80;
 };
