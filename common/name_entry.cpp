@@ -67,7 +67,9 @@ struct KeyCheck {
   bool rejected = false;
 };
 
-// Checks one key against the entry so far; sets the pending message of a refused key.
+// Checks one key against the entry so far; sets the pending message of a refused key. In page
+// mode the deleting keys delete without a message, and an extended key other than Left is
+// refused as an invalid character like in name mode (its check comes before the digit check).
 KeyCheck check_key(Framework& fw, const platform::KeyText& key, const std::string& entry,
                    EntryMode mode) {
   KeyCheck check;

@@ -170,6 +170,54 @@ TEST_F(NameEntryTest, CharacterSetOfNames) {
   }
 }
 
+// Every byte value as a key, in both modes, and key texts no keyboard sends: each is accepted,
+// deleting or refused with its message, and nothing else happens to the entry.
+TEST_F(NameEntryTest, EveryKeyByteAndOddKeyTexts) {
+  // The codes a drawing name may hold.
+  const std::pair<int, int> name_codes[] = {{33, 33}, {35, 41}, {45, 45}, {48, 57}, {60, 60},
+                                            {62, 62}, {64, 90}, {92, 92}, {94, 126}};
+  auto in_names = [&](int code) {
+    for (const auto& [first, last] : name_codes) {
+      if (code >= first && code <= last) return true;
+    }
+    return false;
+  };
+  for (int code = 0; code < 256; ++code) {
+    if (code == 13) continue;  // Enter ends the entry
+    const KeyText k(1, static_cast<char>(code));
+    {
+      Framework fw = make(ProgramKind::plotter);
+      const NameEntry result = type(fw, {"Q", "Z", k});
+      std::string expected = code == 8 ? "Q" : in_names(code) ? "QZ" + k : "QZ";
+      expected.resize(8, ' ');
+      EXPECT_EQ(result.entry, expected) << "name, code " << code;
+      const char* message = code == 8 || in_names(code) ? ""
+                            : code == '.'               ? no_extension
+                                                        : invalid_character;
+      EXPECT_EQ(message_line(), message) << "name, code " << code;
+    }
+    {
+      Framework fw = make(ProgramKind::plotter);
+      const NameEntry result = type(fw, {"4", k}, EntryMode::page);
+      const bool digit = code >= '0' && code <= '9';
+      EXPECT_EQ(result.entry, code == 8 ? "" : digit ? "4" + k : "4") << "page, code " << code;
+      EXPECT_EQ(message_line(), code == 8 || digit ? "" : bad_range) << "page, code " << code;
+    }
+  }
+  using namespace std::string_literals;
+  const KeyText odd[] = {
+      "\0"s, "\0\0"s, "ab"s, "K\0"s, "\0K\0"s, "\x1b["s, std::string(300, 'A'), "\0\xff"s};
+  for (const EntryMode mode : {EntryMode::name, EntryMode::page}) {
+    for (const KeyText& k : odd) {
+      Framework fw = make(ProgramKind::menu);
+      fake.input.key("1").key(k).key(key::enter);
+      const NameEntry result = run(fw, mode);
+      EXPECT_EQ(result.entry, mode == EntryMode::name ? "1       " : "1") << k.size() << " bytes";
+      EXPECT_EQ(result.length, 1);
+    }
+  }
+}
+
 TEST_F(NameEntryTest, TypedKeysEchoAndDeleteOnTheScreen) {
   Framework fw = make(ProgramKind::plotter);
   fill_screen('.');
