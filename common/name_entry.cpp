@@ -204,6 +204,33 @@ std::vector<std::vector<std::string>> list_group(Framework& fw, const NameSetup&
   return found;
 }
 
+// Waits for the next key of the entry, running the clock and the program's touch areas; F2 in
+// name mode (or its touch area) asks for the directory and the wait goes on. nullopt when a
+// touch ends the entry; the touch that answers R has made the entry "R" then.
+std::optional<platform::KeyText> next_entry_key(Framework& fw, const NameSetup& setup,
+                                                EntryMode mode, std::string& entry, int input_row,
+                                                int input_col) {
+  auto& host = fw.host();
+  for (;;) {
+    update_clock(fw);
+    const std::optional<platform::Touch> touch = host.pen.poll();
+    const std::optional<EntryTouchAction> action =
+        touch ? entry_touch_action(fw, *touch, mode) : std::nullopt;
+    if (action == EntryTouchAction::finish_with_r) entry = "R";
+    if (action == EntryTouchAction::finish || action == EntryTouchAction::finish_with_r) {
+      return std::nullopt;
+    }
+    if (action == EntryTouchAction::directory) directory_request(fw, setup, input_row, input_col);
+    platform::KeyText key = host.keyboard.read_key();
+    if (key == platform::key::f2 && mode == EntryMode::name) {
+      directory_request(fw, setup, input_row, input_col);
+      continue;
+    }
+    if (!key.empty()) return key;
+    if (!touch) host.wait.idle();
+  }
+}
+
 }  // namespace
 
 bool both_drives_a(const NameSetup& setup) {
@@ -212,40 +239,16 @@ bool both_drives_a(const NameSetup& setup) {
 
 NameEntry enter_name(Framework& fw, NameSetup& setup, EntryMode mode) {
   auto& screen = fw.screen();
-  auto& host = fw.host();
   NameEntry result;
   std::string& entry = result.entry;
-  bool finished = false;
-  while (!finished) {
+  for (;;) {
     const int input_row = screen.cursor_row();
     const int input_col = screen.cursor_col();
-    platform::KeyText key;
-    while (!finished) {
-      update_clock(fw);
-      const std::optional<platform::Touch> touch = host.pen.poll();
-      if (touch) {
-        const auto action = entry_touch_action(fw, *touch, mode);
-        if (action == EntryTouchAction::finish_with_r) entry = "R";
-        if (action == EntryTouchAction::finish || action == EntryTouchAction::finish_with_r) {
-          finished = true;
-          break;
-        }
-        if (action == EntryTouchAction::directory) {
-          directory_request(fw, setup, input_row, input_col);
-        }
-      }
-      key = host.keyboard.read_key();
-      if (key == platform::key::f2 && mode == EntryMode::name) {
-        directory_request(fw, setup, input_row, input_col);
-        continue;
-      }
-      if (!key.empty()) break;
-      if (!touch) host.wait.idle();
-    }
-    if (finished) break;
-    if (key == platform::key::enter) break;
+    const std::optional<platform::KeyText> key =
+        next_entry_key(fw, setup, mode, entry, input_row, input_col);
+    if (!key || *key == platform::key::enter) break;
 
-    const KeyCheck check = check_key(fw, key, entry, mode);
+    const KeyCheck check = check_key(fw, *key, entry, mode);
     int col = input_col;
     if (check.deleting && !entry.empty()) col = std::max(1, col - 1);
     show_message(fw);
@@ -256,8 +259,8 @@ NameEntry enter_name(Framework& fw, NameSetup& setup, EntryMode mode) {
       screen.print(" ");
       screen.locate(input_row, col);
     } else if (!check.rejected) {
-      entry += key;
-      screen.print(key);
+      entry += *key;
+      screen.print(*key);
     }
   }
   // The length is taken when the entry ends, however it ends, so a touch that finishes the
