@@ -26,6 +26,11 @@
 namespace quillet::platform {
 namespace {
 
+// SIGABRT is how an uncaught exception ends the program (std::terminate calls abort, and no
+// destructor runs).
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+constexpr std::size_t winch_slot = std::size(ending_signals);
+
 // Everything the signal handlers and before_exec need is plain data here, prepared while the
 // session starts, so restoring the terminal from a handler only calls write() and tcsetattr().
 struct SessionState {
@@ -37,8 +42,8 @@ struct SessionState {
   std::array<char, 512> restore_bytes{};
   std::size_t restore_length = 0;
   int wake_pipe[2] = {-1, -1};
-  struct sigaction old_actions[5]{};  // the ending signals, then SIGWINCH
-  bool handled[5]{};                  // which of them got our handler
+  struct sigaction old_actions[winch_slot + 1]{};  // the ending signals, then SIGWINCH
+  bool handled[winch_slot + 1]{};                  // which of them got our handler
 };
 
 SessionState session;
@@ -48,8 +53,6 @@ volatile std::sig_atomic_t session_active = 0;
 bool ended_for_exec = false;
 volatile std::sig_atomic_t resize_pending = 0;
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::size_t winch_slot = std::size(ending_signals);
 constexpr std::size_t keys_kept = 64;  // type-ahead beyond this is dropped, as a full buffer did
 
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, white) as curses colours.

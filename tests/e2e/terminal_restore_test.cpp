@@ -84,6 +84,18 @@ TEST(TerminalRestore, EndingSignalRestoresThenEndsTheProgramBySignal) {
   }
 }
 
+TEST(TerminalRestore, AnUncaughtFailureStillGivesTheTerminalBack) {
+  // Nothing unwinds the stack then (std::terminate calls abort), so no destructor runs.
+  auto s = start_echo_probe();
+  ASSERT_TRUE(s);
+  s->type("t");
+  const auto status = s->wait_exit();
+  ASSERT_TRUE(status) << s->dump();
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGABRT) << *status;
+  EXPECT_TRUE(line_modes_on(s->modes()));
+  EXPECT_TRUE(terminal_left_clean(s->output()));
+}
+
 TEST(TerminalRestore, ASignalTheProgramWasStartedIgnoringStaysIgnored) {
   // Started under nohup (or in the background by a shell without job control), the program
   // keeps running through the signals its parent chose to ignore.

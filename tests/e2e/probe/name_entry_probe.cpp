@@ -6,7 +6,8 @@
 //
 // Name entry: draws the frame, a prompt on row 22 and runs enter_name; then shows
 // "GOT [entry] LEN n DRIVE d:" on row 4 (or "CANCELLED" when Esc cancelled, in the plotter
-// program's manner) and ends with status 0 on the next key. Echo: ends with status 0 on "q".
+// program's manner) and ends with status 0 on the next key. Echo: ends with status 0 on "q",
+// hands the terminal over as before a chain on "c", and throws a failure nothing catches on "t".
 // --time starts the clock at that moment and lets it run with the host's time.
 #include <chrono>
 #include <cstdio>
@@ -105,6 +106,8 @@ int echo_keys(TextScreen& screen, TerminalBackend& term) {
       if (key == "q") return 0;
       // "c": the terminal handed over as for a chain whose exec then failed.
       if (key == "c") TerminalBackend::before_exec();
+      // "t": a failure nothing catches, which ends the program through std::terminate.
+      if (key == "t") throw HostFailure{FailureKind::media_error, Operation::read, "probe", 0};
     }
     if (touch) {
       ++count;
