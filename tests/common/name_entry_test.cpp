@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/framework.h"
+#include "common/prompts.h"
 #include "platform/continuation.h"
 #include "platform/failure.h"
 #include "platform/fake/fake_host.h"
@@ -314,6 +316,25 @@ TEST_F(NameEntryTest, TouchesEndTheEntry) {
     const NameEntry result = run(fw);
     EXPECT_EQ(result.entry, ignored ? "HOU     " : c.entry) << c.row << "," << c.col;
     EXPECT_EQ(result.length, ignored ? 3 : c.length) << c.row << "," << c.col;
+  }
+}
+
+// Touches off the 80 x 25 cells are ignored by the entry and by every prompt that waits.
+TEST_F(NameEntryTest, TouchesOffTheScreenAreIgnored) {
+  const platform::Touch off[] = {{0, 0}, {22, 0}, {22, 81}, {26, 10}, {-5, 8}, {INT_MIN, INT_MAX}};
+  for (ProgramKind kind : {ProgramKind::menu, ProgramKind::plotter}) {
+    for (const platform::Touch& t : off) {
+      Framework fw = make(kind);
+      fake.input.type("AB").touch(t.row, t.col).key(key::enter);
+      EXPECT_EQ(run(fw).entry, "AB      ") << t.row << "," << t.col;
+      const std::function<void()> prompts[] = {
+          [&] { confirm_or_cancel(fw); }, [&] { wait_for_program_disk(fw); },
+          [&] { wait_for_data_diskette(fw); }, [&] { check_data_disk(fw, setup); }};
+      for (const auto& prompt : prompts) {
+        fake.input.touch(t.row, t.col);
+        EXPECT_EQ(outcome(prompt), "waiting") << t.row << "," << t.col;
+      }
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <string>
 
 #include "common/framework.h"
@@ -100,6 +101,27 @@ TEST_F(TouchTest, OneSlotMenusAnswerByRegion) {
     EXPECT_EQ(poll_answer(*c.layout, held), c.answer) << c.what;
     EXPECT_EQ(held, c.held_after) << c.what;
     ASSERT_TRUE(fake.input.exhausted()) << c.what;
+  }
+}
+
+// Touches the pen cannot make (off the 80 x 25 cells) fall in no region and no R area.
+TEST_F(TouchTest, TouchesOffTheScreenRepeatTheHeldValue) {
+  const TouchLayout* layouts[] = {&touch::support_menu,
+                                  &touch::format_menu(2),
+                                  &touch::plotter_select_menu,
+                                  &touch::main_menu,
+                                  &touch::printer_menu,
+                                  &touch::conversion_menu,
+                                  &touch::drawing_information_menu};
+  const platform::Touch off[] = {{0, 0},   {-1, 40},  {26, 40},
+                                 {22, 81}, {6, -100}, {INT_MIN, INT_MAX}};
+  for (const TouchLayout* layout : layouts) {
+    for (const platform::Touch& t : off) {
+      std::int16_t held = 3;
+      fake.input.touch(t.row, t.col);
+      EXPECT_EQ(poll_answer(*layout, held), "3") << t.row << "," << t.col;
+      EXPECT_EQ(held, 3);
+    }
   }
 }
 
