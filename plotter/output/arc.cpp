@@ -27,9 +27,10 @@ float round_step_value(float v) {
   return static_cast<float>(integer_value32(v * 100.0f)) / 100.0f;
 }
 
-// Within +-9999999 only magnitudes below .01 print with an exponent; after the first rounding
-// they are multiples of .0001, and each move takes one such unit off, so the loop ends at 0
-// (from above) or at -.01 (from below) within 100 moves.
+// Within +-9999999 only magnitudes below .01 print with an exponent. Every move takes at least
+// .0001 off and the rounding to four decimals never gives it back, so the value falls until it
+// is 0 or lies at or just below -.01 (down to -.012): at most 104 moves. A value below .00005
+// passes 0 on its first move, so it too ends near -.01.
 float tidy_value(float v) {
   if (std::isnan(v)) v = 0.0f;
   if (v > largest_plain) v = largest_plain;
