@@ -85,7 +85,8 @@ void offer_directory(Framework& fw, NameSetup& setup);
 // row in fields of 16 columns, each pattern starting on a new row, never past row 19 (when the
 // names do not fit, the last field says how many more there are). The rows 6-19 are blanked
 // first. A pattern that finds nothing, or a drive that is not ready or cannot be read, ends its
-// group quietly.
+// group quietly; so does any other failure of the listing (a drive text that names no drive,
+// as a damaged control record can hand over), which never reaches the program's handler.
 void list_directory(Framework& fw, const NameSetup& setup);
 
 // The prompt to put the data diskette into drive A before a listing; waits for a key or a
