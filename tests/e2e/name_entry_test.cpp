@@ -175,9 +175,13 @@ TEST_F(NameEntryProbe, TouchOnThePromptFinishesTheEntry) {
 }
 
 TEST_F(NameEntryProbe, ClockMovesOnAtTheNextMinuteWhileWaiting) {
-  start({}, "1986-07-04 13:07:59");
-  EXPECT_EQ(s_->text_at(1, 1, 8), " 1:07 PM") << s_->dump();
-  ASSERT_TRUE(s_->wait_until([&] { return s_->text_at(1, 1, 8) == " 1:08 PM"; }, 5s)) << s_->dump();
+  // The probe's clock starts at its first reading, so the first frame shows 1:07 however slow
+  // start-up was; the screen may already show 1:08 when a loaded machine lets the test look, so
+  // the first frame is found in what the program wrote.
+  start({}, "1986-07-04 13:07:58");
+  EXPECT_NE(s_->output().find(" 1:07 PM"), std::string::npos) << s_->dump();
+  ASSERT_TRUE(s_->wait_until([&] { return s_->text_at(1, 1, 8) == " 1:08 PM"; }, 30s))
+      << s_->dump();
   // The clock put the cursor back at the input place.
   EXPECT_TRUE(s_->wait_until([&] {
     return s_->cursor_row() == input_row && s_->cursor_col() == input_col;

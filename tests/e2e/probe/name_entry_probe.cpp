@@ -8,7 +8,8 @@
 // "GOT [entry] LEN n DRIVE d:" on row 4 (or "CANCELLED" when Esc cancelled, in the plotter
 // program's manner) and ends with status 0 on the next key. Echo: ends with status 0 on "q",
 // hands the terminal over as before a chain on "c", and throws a failure nothing catches on "t".
-// --time starts the clock at that moment and lets it run with the host's time.
+// --time starts the clock at that moment when it is first read (the first frame shows it, however
+// long start-up took) and lets it run with the host's time from there.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -35,16 +36,16 @@ namespace {
 
 using namespace quillet::platform;
 
-// The host's local time, or a given moment moving on with the host's time.
+// The host's local time, or a given moment moving on with the host's time from the first reading.
 class ProbeClock : public Clock {
  public:
   explicit ProbeClock(std::optional<DateTime> start) : start_(start) {}
   DateTime now() override {
     if (start_) {
+      const auto at = std::chrono::steady_clock::now();
+      if (!began_) began_ = at;
       FakeClock moved(*start_);
-      moved.advance_seconds(std::chrono::duration_cast<std::chrono::seconds>(
-                                std::chrono::steady_clock::now() - began_)
-                                .count());
+      moved.advance_seconds(std::chrono::duration_cast<std::chrono::seconds>(at - *began_).count());
       return moved.now();
     }
     return system_.now();
@@ -53,7 +54,7 @@ class ProbeClock : public Clock {
  private:
   SystemClock system_;
   std::optional<DateTime> start_;
-  std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> began_;
 };
 
 // The probe never chains and never plots.
