@@ -23,8 +23,10 @@ namespace quillet::e2e {
 
 using namespace std::chrono_literals;
 
-// How long a test waits for the program before it gives up and shows the screen.
-inline constexpr std::chrono::milliseconds default_deadline = 10s;
+// How long a test waits for the program before it gives up and shows the screen. Waits end as
+// soon as their condition holds, so only a failing test ever waits this long; it is generous
+// for a sanitizer build on a loaded two-core machine running tests in parallel.
+inline constexpr std::chrono::milliseconds default_deadline = 30s;
 
 struct SessionOptions {
   std::vector<std::string> args;
