@@ -173,6 +173,10 @@ PlotOutcome PlotEngine::plot_drawing() {
   state_.layout.second_row_flag = 0;
   state_.text_record_length = 0;
   state_.palette = 0;
+  // The marker only names a screen lettered for the row now loaded: a plot that starts in a
+  // later page column would otherwise skip that screen's text when the last plot, of this
+  // drawing or another, lettered the same column last.
+  state_.text_block_marker = 0;
   for (;;) {
     try {
       return continue_page_loop();

@@ -127,6 +127,25 @@ TEST_F(PageLoopTest, TextFileAloneIsPlottedAndMarksTheDrawingFound) {
   EXPECT_NE(bytes.find("LBHELLO"), std::string::npos);
 }
 
+TEST_F(PageLoopTest, EveryPlotLettersItsScreensAgainWhateverTheLastPlotLettered) {
+  // A later plot that starts at the column the last one lettered last, in the same drawing or
+  // in another, still letters that screen.
+  write_row(1);
+  write_file(b("TEST.T01"), record("01SCREEN ONE", 82) + record("25SCREEN TWO", 82));
+  struct Case {
+    int format_code;
+    int starting_page;
+  };
+  const Case plots[] = {{format_two, 1}, {format_one, 2}, {format_one, 2}, {format_four, 2}};
+  for (const Case& p : plots) {
+    channel_.capture()->bytes.clear();
+    const std::string bytes = plot(p.format_code, p.starting_page);
+    EXPECT_EQ(outcome_.end, PlotEnd::finished);
+    EXPECT_NE(bytes.find("LBSCREEN TWO"), std::string::npos)
+        << p.format_code << " from " << p.starting_page;
+  }
+}
+
 TEST_F(PageLoopTest, PenPromptsFollowTheModelAndThePalette) {
   write_row(1, "CM1409110");  // palette 1
   plot(format_one, 1, 2);
