@@ -345,6 +345,28 @@ TEST_F(NameEntryTest, TouchFinishCountsTheLastCharacter) {
   const NameEntry result = run(fw);
   EXPECT_EQ(result.entry, "r       ");
   EXPECT_EQ(result.length, 1);
+
+  // A name typed behind a drive prefix is kept too, whichever program's finish area ends it.
+  const struct {
+    ProgramKind kind;
+    const char* typed;
+    int row, col;
+    const char* entry;
+    int length;
+  } cases[] = {
+      {ProgramKind::plotter, "B:X", 22, 9, "X       ", 1},
+      {ProgramKind::plotter, "B:ABCDEFGH", 12, 40, "ABCDEFGH", 8},
+      {ProgramKind::menu, "B:X", 22, 1, "X       ", 1},
+  };
+  for (const auto& c : cases) {
+    Framework other = make(c.kind);
+    setup.drawing_drive = "A:";
+    fake.input.type(c.typed).touch(c.row, c.col);
+    const NameEntry got = run(other);
+    EXPECT_EQ(got.entry, c.entry) << c.typed;
+    EXPECT_EQ(got.length, c.length) << c.typed;
+    EXPECT_EQ(setup.drawing_drive, "B:") << c.typed;
+  }
 }
 
 TEST_F(NameEntryTest, TouchDrivesTheDirectoryLikeF2) {
