@@ -148,7 +148,9 @@ class HpglReader {
         size_h_ = 1.5;
         return true;
       }
-      if (n != 2 || a[0] < 0 || a[1] < 0) return false;
+      // Negative sizes are valid: the lettering is drawn mirrored (a negative width also runs
+      // the characters backwards along the direction).
+      if (n != 2) return false;
       relative_size_ = true;
       size_w_ = a[0];
       size_h_ = a[1];

@@ -49,11 +49,13 @@ struct Stroke {
 // One run of lettering drawn by the plotter's character generator.
 struct Label {
   int pen = 1;
-  Point origin;        // start of the baseline, plotter units
-  Point run{1, 0};     // unit vector along the baseline
-  double height = 0;   // capital height, plotter units
-  double width = 0;    // width of one character body, plotter units
-  double advance = 0;  // distance from one character to the next, plotter units
+  Point origin;     // start of the baseline, plotter units
+  Point run{1, 0};  // unit vector along the baseline
+  // Sizes in plotter units; a negative one mirrors the lettering (a negative width or advance
+  // also runs it backwards along run, a negative height turns it over the baseline).
+  double height = 0;   // capital height
+  double width = 0;    // width of one character body
+  double advance = 0;  // distance from one character to the next
   std::string text;    // valid UTF-8 without control characters
   int length = 0;      // characters in text
 };

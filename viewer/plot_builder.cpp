@@ -149,14 +149,14 @@ void PlotBuilder::letter(std::string_view raw, const LetteringStyle& style) {
     label.pen = pen_;
     label.origin = origin;
     label.run = style.run;
-    label.height = std::clamp(style.height, 0.0, position_bound);
-    label.width = std::clamp(style.width, 0.0, position_bound);
-    label.advance = std::clamp(style.advance, 0.0, position_bound);
+    label.height = std::clamp(style.height, -position_bound, position_bound);
+    label.width = std::clamp(style.width, -position_bound, position_bound);
+    label.advance = std::clamp(style.advance, -position_bound, position_bound);
     label.text = std::move(clean.text);
     label.length = clean.length;
     plot_.labels.push_back(std::move(label));
   }
-  const double distance = std::clamp(style.advance, 0.0, position_bound) * clean.length;
+  const double distance = std::clamp(style.advance, -position_bound, position_bound) * clean.length;
   jump_to({origin.x + style.run.x * distance, origin.y + style.run.y * distance});
 }
 

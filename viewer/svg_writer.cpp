@@ -101,15 +101,18 @@ std::string write_svg(const Plot& plot, const std::vector<std::string>& pen_list
       text.remove_suffix(1);
       --count;
     }
-    if (label.height <= 0 || count <= 0) continue;
+    if (label.height == 0 || count <= 0) continue;
     // Text coordinates run along the baseline and down from it; the matrix lays them on the
-    // sheet (the outer group flips y once more, so the letters stand upright).
+    // sheet (the outer group flips y once more, so the letters stand upright). Negative sizes
+    // mirror the text frame, as the plotter mirrors its lettering.
     const Point r = label.run;
-    const double length = (count - 1) * label.advance + label.width;
+    const double sx = label.width < 0 ? -1 : 1;
+    const double sy = label.height < 0 ? -1 : 1;
+    const double length = (count - 1) * std::fabs(label.advance) + std::fabs(label.width);
     out += "<text xml:space=\"preserve\" style=\"white-space:pre\" transform=\"matrix(" +
-           num(r.x, 6) + " " + num(r.y, 6) + " " + num(r.y, 6) + " " + num(-r.x, 6) + " " +
-           num(label.origin.x) + " " + num(label.origin.y) + ")\" font-size=\"" +
-           num(label.height / cap_height_share) + "\"";
+           num(sx * r.x, 6) + " " + num(sx * r.y, 6) + " " + num(sy * r.y, 6) + " " +
+           num(-sy * r.x, 6) + " " + num(label.origin.x) + " " + num(label.origin.y) +
+           ")\" font-size=\"" + num(std::fabs(label.height) / cap_height_share) + "\"";
     if (length > 0) {
       out += " textLength=\"" + num(length) + "\" lengthAdjust=\"spacingAndGlyphs\"";
     }

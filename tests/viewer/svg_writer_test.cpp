@@ -115,6 +115,47 @@ TEST(SvgWriter, LetteringStandsUprightInEveryDirection) {
   }
 }
 
+// Negative sizes mirror the lettering as the plotter does: a negative width runs the text back
+// along its direction, a negative height turns the letters over the baseline.
+TEST(SvgWriter, NegativeSizesMirrorTheLettering) {
+  struct Case {
+    double width, height;
+    Point baseline, letter_top;  // images of text-space (1, 0) and (0, -1)
+  };
+  const Case cases[] = {
+      {100, 146, {0, 1}, {-1, 0}},
+      {-100, 146, {0, -1}, {-1, 0}},
+      {100, -146, {0, 1}, {1, 0}},
+      {-100, -146, {0, -1}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    Plot plot = empty_plot(Dialect::hpgl, Paper::a);
+    Label label;
+    label.origin = {1000, 2000};
+    label.run = {0, 1};
+    label.width = c.width;
+    label.height = c.height;
+    label.advance = 1.5 * c.width;
+    label.text = "AB";
+    label.length = 2;
+    plot.labels.push_back(label);
+    const std::string svg = write_svg(plot, {});
+    EXPECT_EQ(XmlCheck::check(svg), "");
+    std::smatch m;
+    const std::regex matrix(R"(matrix\((\S+) (\S+) (\S+) (\S+) (\S+) (\S+)\)\")"
+                            R"( font-size=\"(\S+)\" textLength=\"(\S+)\")");
+    ASSERT_TRUE(std::regex_search(svg, m, matrix)) << svg;
+    double v[8];
+    for (int k = 0; k < 8; ++k) v[k] = std::strtod(m[k + 1].str().c_str(), nullptr);
+    EXPECT_NEAR(v[0], c.baseline.x, 1e-6) << c.width << " " << c.height;
+    EXPECT_NEAR(v[1], c.baseline.y, 1e-6) << c.width << " " << c.height;
+    EXPECT_NEAR(-v[2], c.letter_top.x, 1e-6) << c.width << " " << c.height;
+    EXPECT_NEAR(-v[3], c.letter_top.y, 1e-6) << c.width << " " << c.height;
+    EXPECT_NEAR(v[6], 200, 1e-9) << "the font size is the size's magnitude";
+    EXPECT_NEAR(v[7], 150 + 100, 1e-9) << "one advance and one character";
+  }
+}
+
 // Text lines come padded with blanks; the picture letters what shows, at the same pitch.
 TEST(SvgWriter, TrailingBlanksAreLeftOutOfTheLettering) {
   Plot plot = empty_plot(Dialect::dmpl, Paper::a);
