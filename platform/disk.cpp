@@ -55,8 +55,12 @@ FailureKind kind_for(Operation op, int error_number) {
   return failure_kind_from_errno(error_number);
 }
 
-[[noreturn]] void fail_host(Operation op, const fs::path& path, int error_number) {
-  report_failure(HostFailure{kind_for(op, error_number), op, path.string(), error_number});
+// `as` is the operation the kind is chosen for when it differs from the one reported (an open
+// that only reads).
+[[noreturn]] void fail_host(Operation op, const fs::path& path, int error_number,
+                            std::optional<Operation> as = std::nullopt) {
+  report_failure(
+      HostFailure{kind_for(as.value_or(op), error_number), op, path.string(), error_number});
 }
 
 struct DirCloser {
@@ -457,7 +461,9 @@ bool RecordFile::ensure_open(bool create) {
   if (fd < 0) {
     // No such file reads as an empty one; no drive directory is a drive that is not ready.
     if (errno == ENOENT && !create && host_is_directory(path_.parent_path())) return false;
-    fail(create ? Operation::write : Operation::open, errno);
+    if (create) fail(Operation::write, errno);
+    // Not even open for reading: a refusal is of a read, not of a write.
+    fail_host(Operation::open, path_, errno, Operation::read);
   }
   fd_ = fd;
   return true;

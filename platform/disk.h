@@ -27,7 +27,8 @@ class Drives;
 // Reading a file that does not exist reads as an empty file and leaves no file behind; the file
 // is created on the first write. A file whose size is not a multiple of the record length has
 // its last part read as a record filled with blanks. A file that cannot be written (a
-// write-protected disk) is still read; its first write reports write_protected.
+// write-protected disk) is still read; its first write reports write_protected. A file the host
+// will not even let us read reports media_error at open, as a bad disk did.
 class RecordFile {
  public:
   RecordFile(RecordFile&&) noexcept;

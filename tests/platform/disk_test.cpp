@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -254,6 +255,41 @@ TEST_F(Disk, RealHostErrorsMapToTheirKinds) {
   fs::remove_all(fake.root() / "B");
   EXPECT_EQ(failure_of([&] { gone.write(1, "x"); }).kind, FailureKind::not_ready);
   EXPECT_EQ(failure_of([&] { gone.read(1); }).kind, FailureKind::not_ready);
+}
+
+TEST_F(Disk, AFileTheHostWillNotLetUsReadIsAMediaErrorNotWriteProtected) {
+  // Permission is real only without root's rights: the check runs in a child that gives them
+  // up (as a normal user it is refused anyway).
+  fake.write_file("A/LOCKED.P01", "data");
+  fs::permissions(fake.root() / "A" / "LOCKED.P01", fs::perms::none);
+  fs::permissions(fake.root(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(fake.root() / "A",
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    try {
+      drives.open("A:LOCKED.P01", 4).read(1);
+    } catch (const HostFailure& f) {
+      if (f.error_number != EACCES) ::_exit(76);
+      ::_exit(f.kind == FailureKind::media_error && f.op == Operation::open
+                  ? 0
+                  : 10 + static_cast<int>(f.kind));
+    } catch (...) {
+      ::_exit(75);
+    }
+    ::_exit(74);  // it was read
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot give up root's rights here";
+  const int code = WEXITSTATUS(status);
+  EXPECT_EQ(code, 0) << (code >= 10 ? std::string("reported ") +
+                                          to_string(static_cast<FailureKind>(code - 10))
+                                    : "child exit " + std::to_string(code));
 }
 
 TEST(FailureKinds, FromErrno) {
