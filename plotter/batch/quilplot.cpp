@@ -99,29 +99,46 @@ std::string failure_text(const platform::HostFailure& f) {
   return text;
 }
 
-bool write_output(const std::filesystem::path& out, const std::string& bytes, std::string& error) {
-  // Written whole under a temporary name beside the target, then renamed over it.
-  const std::filesystem::path tmp = out.string() + ".quilplot-tmp";
-  {
+// The output files of a run, each written whole under a temporary name beside its target and
+// renamed over it only when every one of them was written, so a failed run leaves none.
+class OutputFiles {
+ public:
+  ~OutputFiles() {
+    std::error_code ignored;
+    for (const Pending& p : pending_) std::filesystem::remove(p.tmp, ignored);
+  }
+  bool write(const std::filesystem::path& out, const std::string& bytes, std::string& error) {
+    const std::filesystem::path tmp =
+        out.string() + ".quilplot-tmp" + std::to_string(pending_.size() + 1);
+    pending_.push_back({tmp, out});
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     f.close();
-    if (!f) {
-      std::error_code ignored;
-      std::filesystem::remove(tmp, ignored);
-      error = "cannot write " + out.string();
-      return false;
+    if (!f) error = "cannot write " + out.string();
+    return static_cast<bool>(f);
+  }
+  bool commit(std::string& error) {
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+      std::error_code ec;
+      std::filesystem::rename(pending_[i].tmp, pending_[i].out, ec);
+      if (ec) {
+        error = "cannot write " + pending_[i].out.string();
+        // The files already renamed are taken back: they belong to a failed run.
+        for (std::size_t j = 0; j < i; ++j) std::filesystem::remove(pending_[j].out, ec);
+        return false;
+      }
     }
+    pending_.clear();
+    return true;
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, out, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    error = "cannot write " + out.string();
-    return false;
-  }
-  return true;
-}
+
+ private:
+  struct Pending {
+    std::filesystem::path tmp;
+    std::filesystem::path out;
+  };
+  std::vector<Pending> pending_;
+};
 
 }  // namespace
 
@@ -312,29 +329,32 @@ int quilplot_main(int argc, char** argv, const char* version) {
     std::cerr << "quilplot: " << plot.error << "\n";
     return plot.status;
   }
+  OutputFiles files;
+  std::string error;
   if (parsed.options.svg) {
     const viewer::Rendering picture = viewer::render_svg(
         plot.bytes,
         viewer::Options{viewer::Dialect::automatic, preview_pens(plot.drawing_kind, plot.palette)});
-    std::string error;
-    if (!write_output(*parsed.options.svg, picture.svg, error)) {
+    if (!files.write(*parsed.options.svg, picture.svg, error)) {
       std::cerr << "quilplot: " << error << "\n";
       return 1;
     }
   }
-  if (parsed.options.out) {
-    std::string error;
-    if (!write_output(*parsed.options.out, plot.bytes, error)) {
-      std::cerr << "quilplot: " << error << "\n";
-      return 1;
-    }
-  } else {
+  if (parsed.options.out && !files.write(*parsed.options.out, plot.bytes, error)) {
+    std::cerr << "quilplot: " << error << "\n";
+    return 1;
+  }
+  if (!parsed.options.out) {
     std::cout.write(plot.bytes.data(), static_cast<std::streamsize>(plot.bytes.size()));
     std::cout.flush();
     if (!std::cout) {
       std::cerr << "quilplot: cannot write standard output\n";
       return 1;
     }
+  }
+  if (!files.commit(error)) {
+    std::cerr << "quilplot: " << error << "\n";
+    return 1;
   }
   return 0;
 }

@@ -110,6 +110,39 @@ TEST(QuilplotRun, OutputFileHoldsExactlyTheStream) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(QuilplotRun, AFailedOutputLeavesNoFileBehind) {
+  // The picture could be written, the stream could not: neither is left, nor any temporary.
+  const std::string data = (source_dir / "data" / "B").string();
+  const std::string def = (source_dir / "data").string();
+  struct Case {
+    const char* out;
+    const char* svg;
+  };
+  const Case cases[] = {{"missing/plot.plt", "plot.svg"}, {"plot.plt", "missing/plot.svg"}};
+  for (const Case& c : cases) {
+    platform::TempDir dir;
+    std::vector<std::string> args = {"quilplot",
+                                     "--drawing",
+                                     "TUTORIAL",
+                                     "--data",
+                                     data,
+                                     "--default",
+                                     def,
+                                     "--out",
+                                     (dir.path() / c.out).string(),
+                                     "--svg",
+                                     (dir.path() / c.svg).string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStderr();
+    const int status = quilplot_main(static_cast<int>(argv.size()), argv.data(), "test");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1) << c.out;
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.out;
+  }
+}
+
 TEST(QuilplotRun, SvgPictureDrawsThePensInTheDrawingsColours) {
   struct Case {
     const char* drawing;
