@@ -10,7 +10,9 @@ void FakeChainer::chain(std::string_view name, std::string_view common) {
     fail_next_.reset();
     report_failure(HostFailure{kind, Operation::chain, std::string(name), 0});
   }
-  chains_.push_back(ChainRecord{std::string(name), std::string(common)});
+  // The started program receives no more than common storage can hold.
+  chains_.push_back(
+      ChainRecord{std::string(name), std::string(common.substr(0, common_storage_limit))});
 }
 
 }  // namespace quillet::platform

@@ -18,7 +18,8 @@ struct ChainRecord {
 };
 
 // The real chain never returns on success; this one records the chain and returns, and the
-// program ends itself after chain() returns.
+// program ends itself after chain() returns. Like the real one it hands on common storage cut to
+// common_storage_limit.
 class FakeChainer : public Chainer {
  public:
   void chain(std::string_view name, std::string_view common) override;

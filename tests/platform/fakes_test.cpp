@@ -73,6 +73,16 @@ TEST(FakeChainer, RecordsChainsAndFailsOnRequest) {
   EXPECT_EQ(chainer.last()->name, "QUILLET");
 }
 
+TEST(FakeChainer, HandsOnCommonStorageCutToItsLimitAsTheRealChainDoes) {
+  FakeChainer chainer;
+  const std::string longest(common_storage_limit, 'r');
+  chainer.chain("QUILPEN", longest + "beyond");
+  chainer.chain("QUILLET", longest);
+  ASSERT_EQ(chainer.chains().size(), 2u);
+  EXPECT_EQ(chainer.chains()[0].common, longest);
+  EXPECT_EQ(chainer.chains()[1].common, longest);
+}
+
 TEST(DiskFaults, FailsTheNthMatchingOperation) {
   DiskFaults faults;
   faults.fail(Operation::write, 2, FailureKind::disk_full, "P01");
