@@ -58,6 +58,40 @@ TEST_F(LoaderTest, HeaderOnlyFileStoresItsTextAndSetsTheDrawingValues) {
   EXPECT_FALSE(state_.page_missing);
 }
 
+TEST_F(LoaderTest, FirstRecordSetsKindPassTextLengthAndOnlyWithLongTextRecordsPaletteAndArea) {
+  struct Case {
+    const char* first_record;
+    int kind;
+    int pass;
+    int text_length;
+    int palette;  // 7: left as it was
+    int extent;
+  };
+  const Case cases[] = {
+      {"CM1409111", 1, no_pen_yet, 82, 1, 1},
+      {"CH1400002", 2, single_colour_pass, 82, 0, 2},  // an area digit above 1: full screen
+      {"CH140000X", 2, single_colour_pass, 82, 0, 0},  // no digit: framed
+      // No header: 62-character text records, and characters 7 and 9 are no header values.
+      {"001A1191911C1S004A0U10", 2, single_colour_pass, 62, 7, 0},
+  };
+  for (const Case& c : cases) {
+    write_file(b("TEST.P01"), record(c.first_record));
+    state_.colour_pass = no_pen_yet;
+    state_.palette = 7;
+    state_.layout.extent_selector = 0;
+    state_.text_record_length = 0;
+    load();
+    EXPECT_EQ(state_.layout.drawing_kind, c.kind) << c.first_record;
+    EXPECT_EQ(state_.colour_pass, c.pass) << c.first_record;
+    EXPECT_EQ(state_.text_record_length, c.text_length) << c.first_record;
+    EXPECT_EQ(state_.palette, c.palette) << c.first_record;
+    EXPECT_EQ(state_.layout.extent_selector, c.extent) << c.first_record;
+  }
+  // The page is then set up for the full screen.
+  write_file(b("TEST.P01"), record("CH1400002"));
+  EXPECT_NE(plot(format_one).find("SC 0, 199 ,0, 639 \r"), std::string::npos);
+}
+
 TEST_F(LoaderTest, VersionThirteenHeadersAreNormalisedFieldsMovingOneRight) {
   // The 1.3 palette digit stands at 6 and the area digit at 8.
   write_file(b("TEST.P01"), record("CM139111") + joined({"0001A1100050000C1S004A0U10"}));
