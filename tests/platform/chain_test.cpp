@@ -2,6 +2,7 @@
 // child process.
 #include "platform/chain.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,7 +13,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/disk.h"
 #include "platform/fake/fake_host.h"
+#include "platform/plotter_channel.h"
 
 namespace quillet::platform {
 namespace {
@@ -164,6 +167,53 @@ TEST_F(Chain, AFileThatCannotBeRunReportsFileNotFoundAndLeavesNoCommonStorage) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(Chain, TheChainedProgramInheritsNoFileOfTheHostLayer) {
+  // Files, a plotter file and a serial port held open at the chain must not reach the started
+  // program: it lists where each of its descriptors leads.
+  write_program(
+      bindir.path() / "QUILPEN",
+      "#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$CHAIN_TEST_OUT\"\nexit 0\n",
+      fs::perms::owner_all);
+  fs::create_directories(home.path() / "A");
+  const std::string out = (home.path() / "fds.txt").string();
+  const std::string plot = (home.path() / "plot.txt").string();
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string port = ::ptsname(master);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("CHAIN_TEST_OUT", out.c_str(), 1);
+    try {
+      Drives drives(home.path(), {{'A', home.path() / "A"}});
+      RecordFile written = drives.open("A:HELD.P01", 8);
+      written.write(1, "record");
+      std::ofstream(home.path() / "A" / "READ.P01") << "12345678";
+      RecordFile read = drives.open("A:READ.P01", 8);
+      read.read(1);
+      auto plotter = open_plotter_device("file:" + plot);
+      auto serial = open_plotter_device(port);
+      ExecChainer(home.path(), bindir.path()).chain("QUILPEN", "x");
+    } catch (...) {
+      ::_exit(98);
+    }
+    ::_exit(99);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(out);
+  const std::string fds((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(fds.empty());
+  for (const std::string& held : {std::string("HELD.P01"), std::string("READ.P01"), plot, port}) {
+    EXPECT_EQ(fds.find(held), std::string::npos) << held << " was inherited:\n" << fds;
+  }
 }
 
 TEST(RunningProgram, DirectoryHoldsThisTest) {
