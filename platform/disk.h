@@ -85,7 +85,12 @@ class Drives {
   // the blank fill removed, looked up without regard to case, capitals for a file not yet there.
   // Reports not_ready for a drive without a directory (or whose directory does not exist), and
   // bad_file_name for a name that would reach outside its drive (separator, NUL, "." or "..")
-  // or is empty; it does not return then.
+  // or is empty; it does not return then. A symbolic link inside a drive's directory is taken
+  // as the file it leads to, wherever that is: whoever could put it there chose where it leads.
+  // replace() puts a new file in the link's place and never writes through it; RecordFile::write
+  // writes to an existing file through a link, and never creates one at the far end of a
+  // dangling link. Names are bytes: letters other than a-z keep their case in the lookup, and
+  // a control character or a byte of 128 or more is part of a host name like any other.
   std::filesystem::path host_path(std::string_view old_path);
 
   RecordFile open(std::string_view old_path, std::size_t record_length);

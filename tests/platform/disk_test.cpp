@@ -292,6 +292,41 @@ TEST_F(Disk, AFileTheHostWillNotLetUsReadIsAMediaErrorNotWriteProtected) {
                                     : "child exit " + std::to_string(code));
 }
 
+TEST_F(Disk, LinksLeadingOutOfADriveAreNeverWrittenThroughByReplaceNorCreatedAtTheFarEnd) {
+  const fs::path outside = fake.root() / "outside.txt";
+  fake.write_file("outside.txt", "keep");
+  fs::create_symlink(outside, fake.root() / "A" / "LINK.P01");
+  EXPECT_EQ(drives.open("A:LINK.P01", 4).read(1), "keep");  // read through: the user's link
+  drives.replace("A:LINK.P01", 4, {"new"});
+  EXPECT_EQ(fake.read_file("outside.txt"), "keep");
+  EXPECT_FALSE(fs::is_symlink(fake.root() / "A" / "LINK.P01"));
+  EXPECT_EQ(fake.read_file("A/LINK.P01"), "new");
+
+  const fs::path far_end = fake.root() / "made.txt";
+  fs::create_symlink(far_end, fake.root() / "A" / "DANGLING.P01");
+  RecordFile dangling = drives.open("A:DANGLING.P01", 4);
+  EXPECT_FALSE(dangling.read(1).has_value());
+  EXPECT_THROW(dangling.write(1, "x"), HostFailure);
+  EXPECT_FALSE(fs::exists(far_end));
+}
+
+TEST_F(Disk, ListedNamesWithUnusualBytesOpenTheFileTheyShow) {
+  // Host names the old system could not have made: each listed name opens its own file.
+  const std::string names[] = {"caf\xc3\xa9.p01", "tab\tin.p01", "esc\x1b[2J.p01", "\xff.p01"};
+  for (const std::string& n : names) fake.write_file("B/" + n, n);
+  const std::vector<std::string> listed = drives.list("B:*.P01");
+  ASSERT_EQ(listed.size(), std::size(names));
+  for (const std::string& shown : listed) {
+    SCOPED_TRACE(shown);
+    const auto record = drives.open("B:" + shown, 64).read(1);
+    ASSERT_TRUE(record.has_value());
+    // The file holds its own host name; shown in capitals, blank-filled to the record.
+    std::string held = record->substr(0, record->find_last_not_of(' ') + 1);
+    for (char& c : held) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    EXPECT_EQ(held, shown);
+  }
+}
+
 TEST(FailureKinds, FromErrno) {
   struct Case {
     int error_number;
