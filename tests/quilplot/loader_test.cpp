@@ -122,6 +122,16 @@ TEST_F(LoaderTest, PaintStringsAreDroppedAndDamagedRecordsKeepWhatCameBefore) {
   EXPECT_TRUE(std::filesystem::exists(b("TEST.P01")));
 }
 
+TEST_F(LoaderTest, RecordsWithNothingAfterTheirLastSeparatorStoreNoEmptyString) {
+  // An empty string would end the plotting of the store, so the strings of later records
+  // would never be drawn.
+  write_file(b("TEST.P01"), record("CH1400000") + record("0001A1100050000C1S004A0U10\xff") +
+                                record("") + joined({"0002A1100050000C1S004A0D10"}));
+  load();
+  EXPECT_EQ(loaded(),
+            (std::vector<std::string>{"CH1400000", "1100050C1S004A0U10", "1100050C1S004A0D10"}));
+}
+
 TEST_F(LoaderTest, StoreHoldsAtMost1400StringsAndTheRowCountsAsLoaded) {
   std::string bytes = record("CH1400000");
   for (int r = 0; r < 200; ++r) {
