@@ -404,8 +404,12 @@ void TerminalBackend::idle() {
     }
     if (rc == 0) continue;  // the deadline check above ends the wait
     if (input_usable) {
-      if ((fds[0].revents & POLLIN) != 0) return;
-      if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) input_usable = false;
+      // Hang-up first: a hung-up terminal also reports input, which is only its end of file.
+      if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        input_usable = false;
+      } else if ((fds[0].revents & POLLIN) != 0) {
+        return;
+      }
     }
     if (resize_pending || (fds[1].revents & POLLIN) != 0) {
       resize_pending = 1;

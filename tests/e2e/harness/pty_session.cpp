@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -246,6 +247,11 @@ void PtySession::pump(std::chrono::milliseconds max_wait) {
   const auto deadline = Clock::now() + max_wait;
   bool got_some = false;
   char buf[4096];
+  if (master_ < 0) {
+    // Hung up: nothing more will come; callers that wait in steps still wait this step.
+    ::poll(nullptr, 0, static_cast<int>(max_wait.count()));
+    return;
+  }
   for (;;) {
     const ssize_t n = ::read(master_, buf, sizeof buf);
     if (n > 0) {
@@ -351,6 +357,24 @@ void PtySession::resize(int rows, int cols) {
   if (::ioctl(master_, TIOCSWINSZ, &ws) != 0) {
     throw std::runtime_error(std::string("TIOCSWINSZ: ") + std::strerror(errno));
   }
+}
+
+void PtySession::hang_up() {
+  if (master_ < 0) return;
+  // The kernel hangs up the other side when the last descriptor of this one closes; the slave
+  // kept for reading the modes goes first so nothing of the terminal stays open here.
+  if (slave_ >= 0) ::close(slave_);
+  slave_ = -1;
+  ::close(master_);
+  master_ = -1;
+}
+
+std::optional<double> PtySession::cpu_seconds() const {
+  if (pid_ <= 0 || status_) return std::nullopt;
+  std::ifstream sched("/proc/" + std::to_string(pid_) + "/schedstat");
+  unsigned long long run_ns = 0;
+  if (!(sched >> run_ns)) return std::nullopt;
+  return static_cast<double>(run_ns) / 1e9;
 }
 
 void PtySession::send_signal(int sig) {

@@ -114,6 +114,11 @@ class PtySession {
   // Changes the terminal's size as a window resize would (the program gets SIGWINCH).
   void resize(int rows, int cols);
   void send_signal(int sig);
+  // Closes the terminal as a window that goes away would: the program's side is hung up. Only
+  // wait_exit, send_signal and cpu_seconds are of use afterwards.
+  void hang_up();
+  // The CPU time the program has used so far, in seconds (nullopt once it has been reaped).
+  std::optional<double> cpu_seconds() const;
 
   // Waits for the program to end; its wait status, or nullopt when it is still running.
   std::optional<int> wait_exit(std::chrono::milliseconds deadline = default_deadline);
