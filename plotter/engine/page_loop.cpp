@@ -271,6 +271,8 @@ void PlotEngine::take_next_pen() {
 }
 
 void PlotEngine::show_pen_prompt() {
+  // The message line is blanked for every pen, also when automatic selection shows no prompt.
+  console_.blank_message_line();
   console_.show_pen_prompt(pen_prompt(state_.colour_pass, state_.plotter_model, state_.palette,
                                       state_.automatic_pen_selection));
 }

@@ -39,6 +39,7 @@ class PlotConsole {
   virtual void show_loading_drawing_files() = 0;
   // The plot control screen with its four keys.
   virtual void show_plot_keys() = 0;
+  // Called for every pen, after the message line was blanked; shows nothing of an empty part.
   virtual void show_pen_prompt(const PenPrompt& prompt) = 0;
   // The rest of the plot control screen and the explanation blanked after a pen is selected.
   virtual void clear_pen_explanation() = 0;

@@ -67,7 +67,7 @@ class RecordingConsole : public PlotConsole {
   }
   void show_plot_speed(bool slow) override { events.push_back(slow ? "slow" : "fast"); }
   void show_plotting_in_progress() override { events.push_back("in progress"); }
-  void blank_message_line() override {}
+  void blank_message_line() override { events.push_back("blank message line"); }
   void blank_work_area() override { events.push_back("blank work area"); }
   void page_started(int page, int pass) override { pages.push_back({page, pass}); }
   std::vector<std::pair<int, int>> pages;  // (page, colour pass) of every page start

@@ -190,6 +190,16 @@ TEST_F(PageLoopTest, FunctionKeysSwitchAutomaticSelectionAndSpeed) {
   EXPECT_EQ(console_.pens_asked, 0);
   EXPECT_EQ(count_of("auto on"), 1);
   EXPECT_EQ(count_of("pen prompt 1:"), 1);
+  // Every pen blanks the message line first, also the passes that show no prompt on it, so
+  // nothing of the last pass stays there.
+  int prompts = 0;
+  for (std::size_t i = 0; i < console_.events.size(); ++i) {
+    if (console_.events[i].rfind("pen prompt", 0) != 0) continue;
+    ++prompts;
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ(console_.events[i - 1], "blank message line") << console_.events[i];
+  }
+  EXPECT_EQ(prompts, 4);
   EXPECT_EQ(count_of("slow"), 1);
   EXPECT_EQ(count_of("fast"), 1);
   const std::size_t slow = bytes.find("VS10;\r");
