@@ -144,6 +144,9 @@ void PlotEngine::draw_glyph(int code, const std::string& work, std::size_t k, st
   if (out_->dialect() != Dialect::dmpl) return;
   // DM/PL: the glyph as strokes from the glyph table, after the commands before the marker,
   // so the style prefix sets colour, scale and turn and the pen goes down only in its pass.
+  // Those commands are drawn from the point they have already moved the glyph to: moves
+  // between the prefix and the marker count twice here (the editors write none; each glyph is
+  // a prefix and its marker at its own start point).
   pen_.position_only = false;
   const int entry = glyph_entry_number(code, state_.layout.drawing_kind);
   draw_segment(range(work, k + 1, g - 1) + glyphs_.entry(entry));

@@ -185,6 +185,10 @@ TEST_F(InterpreterTest, DmplGlyphsAreStrokesFromTheTableOfTheDrawingsResolution)
   // A code that is neither a digit nor a capital draws no strokes.
   begin_page(3, 2);
   EXPECT_EQ(lines_of(plot_strings({"1100050C1S004A0X97"})), (Lines{"U ", "A  50 , 100  "}));
+  // Moves before the marker place the glyph and are then drawn from there with its strokes.
+  begin_page(3, 2);
+  EXPECT_EQ(lines_of(plot_strings({"1100050C1S004A0R4X65"})),
+            (Lines{"D ", "U ", "A  50 , 104  ", "D ", "R  0 , 4  ", "D ", "R  0 , 7  "}));
 }
 
 TEST_F(InterpreterTest, MovesBeforeAGlyphOnlyPositionIt) {
