@@ -427,7 +427,8 @@ void TerminalBackend::present() {
 
 void TerminalBackend::draw_notice() {
   erase();
-  const std::string notice = "Please enlarge the terminal to at least 80 x 25 (it is " +
+  // The size needed comes early, so a narrow terminal still shows it.
+  const std::string notice = "Please enlarge the terminal to 80 x 25 (it is " +
                              std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
   mvaddnstr(0, 0, notice.c_str(), std::max(COLS, 1));
   if (cursor_state_ != 0) {

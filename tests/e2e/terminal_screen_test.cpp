@@ -76,6 +76,10 @@ TEST(TerminalScreen, TooSmallTerminalShowsNoticeAndLosesNothing) {
   EXPECT_EQ(s->row_utf8(4).find("TOUCH"), std::string::npos) << s->dump();
   EXPECT_EQ(s->cell(5, 5).bg, 1);
 
+  // A narrow terminal still shows the size it needs.
+  s->resize(20, 40);
+  ASSERT_TRUE(s->wait_until(notice_shown)) << s->dump();
+
   // Back to exactly 80 x 25.
   s->resize(25, 80);
   s->type("m");
