@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -108,6 +109,18 @@ void on_ending_signal(int sig) {
   errno = saved_errno;
   // SA_RESETHAND put the default action back and SA_NODEFER lets it act at once.
   std::raise(sig);
+}
+
+// An uncaught exception: the terminal goes back first, so what the runtime then says about the
+// exception reaches the user's own screen instead of the alternate one about to be left.
+std::terminate_handler terminate_before = nullptr;
+[[noreturn]] void on_terminate() {
+  if (session_active) {
+    session_active = 0;
+    restore_raw();
+  }
+  if (terminate_before != nullptr) terminate_before();
+  std::abort();
 }
 
 void on_resize_signal(int) {
@@ -241,10 +254,11 @@ TerminalBackend::TerminalBackend(const TextScreen& screen, Clock& clock)
     throw std::runtime_error("cannot start the terminal (is TERM set?)");
   }
   session_active = 1;
-  static bool at_exit_registered = false;
-  if (!at_exit_registered) {
+  static bool process_hooks_installed = false;
+  if (!process_hooks_installed) {
     std::atexit(at_exit_restore);
-    at_exit_registered = true;
+    terminate_before = std::set_terminate(on_terminate);
+    process_hooks_installed = true;
   }
 
   cbreak();

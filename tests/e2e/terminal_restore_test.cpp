@@ -94,6 +94,12 @@ TEST(TerminalRestore, AnUncaughtFailureStillGivesTheTerminalBack) {
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGABRT) << *status;
   EXPECT_TRUE(line_modes_on(s->modes()));
   EXPECT_TRUE(terminal_left_clean(s->output()));
+  // The runtime's word on what was thrown goes to the user's own screen, not to the program's
+  // alternate screen that is left straight after.
+  const std::string& out = s->output();
+  const auto given_back = out.rfind("\x1b[?1049l");
+  ASSERT_NE(given_back, std::string::npos);
+  EXPECT_NE(out.find("HostFailure", given_back), std::string::npos) << out.substr(given_back);
 }
 
 TEST(TerminalRestore, ASignalTheProgramWasStartedIgnoringStaysIgnored) {
