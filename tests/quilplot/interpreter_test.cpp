@@ -243,6 +243,23 @@ TEST_F(InterpreterTest, LettersOutsideTheVocabularySendTheirPenCommandButDoNotMo
             (Lines{"PD;", "PU;PA  50 , 100 ;", "SR 2  3.3 ", "DI 0,1LBA\x03"}));
 }
 
+TEST_F(InterpreterTest, CurrentPointStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
+  struct Case {
+    const char* string;
+    const char* label_at;
+  };
+  const Case cases[] = {
+      {"1999999C1S004A0R30000R30000L1X65", "PU;PA  999 , 32766 ;"},
+      {"1000000C1S004A0L30000L30000R1X65", "PU;PA  0 ,-32767 ;"},
+      {"1000000C1S999A1D30000D30000X65", "PU;PA  0 , 32767 ;"},  // turned and scaled up
+  };
+  for (const Case& c : cases) {
+    begin_page();
+    const Lines lines = lines_of(plot_strings({c.string}));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.label_at), lines.end()) << c.string;
+  }
+}
+
 TEST_F(InterpreterTest, DamagedStringsSendNothingUndefined) {
   const char* const strings[] = {
       "1",
