@@ -117,7 +117,7 @@ void PlotEngine::plot_plain_string(const std::string& s) {
     pen_.position_only = true;
     pen_.scan = 1;
     interpret();
-    draw_glyph(code, work, k, g);
+    draw_glyph(code);
     k = g + 1;
     if (find_from(work, 'X', k + 1) != 0) continue;
     c2 = find_from(work, 'C', k + 2);
@@ -125,7 +125,7 @@ void PlotEngine::plot_plain_string(const std::string& s) {
   }
 }
 
-void PlotEngine::draw_glyph(int code, const std::string& work, std::size_t k, std::size_t g) {
+void PlotEngine::draw_glyph(int code) {
   if (out_->dialect() == Dialect::hpgl) {
     GlyphLabel label;
     label.x = pen_.x;
@@ -142,14 +142,24 @@ void PlotEngine::draw_glyph(int code, const std::string& work, std::size_t k, st
     return;
   }
   if (out_->dialect() != Dialect::dmpl) return;
-  // DM/PL: the glyph as strokes from the glyph table, after the commands before the marker,
-  // so the style prefix sets colour, scale and turn and the pen goes down only in its pass.
-  // Those commands are drawn from the point they have already moved the glyph to: moves
-  // between the prefix and the marker count twice here (the editors write none; each glyph is
-  // a prefix and its marker at its own start point).
+  // DM/PL: the glyph as strokes from the glyph table, drawn from the point where the HP-GL
+  // label would stand. The position-only scan before this has already applied the style
+  // prefix (colour, scale and turn stay in force, so the pen goes down only in its pass) and
+  // the moves before the marker; drawing those commands again in front of the strokes, as the
+  // old plotter program did, would draw the moves and put the glyph twice as far away, and a
+  // second glyph of a string would start on the last digit of the first marker and draw
+  // nothing.
+  // The strokes leave the current point and the segment text as they found them, as a label
+  // does, so a later glyph of the string is placed the same way on both plotters.
   pen_.position_only = false;
   const int entry = glyph_entry_number(code, state_.layout.drawing_kind);
-  draw_segment(range(work, k + 1, g - 1) + glyphs_.entry(entry));
+  const std::string segment = pen_.segment;
+  const std::int16_t x = pen_.x;
+  const std::int16_t y = pen_.y;
+  draw_segment(glyphs_.entry(entry));
+  pen_.segment = segment;
+  pen_.x = x;
+  pen_.y = y;
 }
 
 void PlotEngine::draw_segment(std::string text) {

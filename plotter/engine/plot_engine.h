@@ -118,7 +118,7 @@ class PlotEngine {
   void load_page_row();
   void plot_circle_string(const std::string& s, std::size_t z);
   void plot_plain_string(const std::string& s);
-  void draw_glyph(int code, const std::string& work, std::size_t k, std::size_t g);
+  void draw_glyph(int code);
   void read_number(char command);
   void execute(char command, const std::string& number_text);
   void show_pen_prompt();

@@ -185,10 +185,40 @@ TEST_F(InterpreterTest, DmplGlyphsAreStrokesFromTheTableOfTheDrawingsResolution)
   // A code that is neither a digit nor a capital draws no strokes.
   begin_page(3, 2);
   EXPECT_EQ(lines_of(plot_strings({"1100050C1S004A0X97"})), (Lines{"U ", "A  50 , 100  "}));
-  // Moves before the marker place the glyph and are then drawn from there with its strokes.
+  // Moves before the marker only place the glyph, as they place the HP-GL label: its strokes
+  // start there and the moves are not drawn again (nor counted twice).
   begin_page(3, 2);
   EXPECT_EQ(lines_of(plot_strings({"1100050C1S004A0R4X65"})),
-            (Lines{"D ", "U ", "A  50 , 104  ", "D ", "R  0 , 4  ", "D ", "R  0 , 7  "}));
+            (Lines{"D ", "U ", "A  50 , 104  ", "D ", "R  0 , 7  "}));
+  // A second glyph of the same string is drawn as well, with the prefix still in force, and
+  // where the HP-GL label of it would stand: the strokes leave the current point where they
+  // found it, as a label does.
+  begin_page(3, 2);
+  EXPECT_EQ(lines_of(plot_strings({"1100050C1S004A0X65X48"})),
+            (Lines{"U ", "A  50 , 100  ", "D ", "R  0 , 7  ", "U ", "A  50 , 100  ", "D ",
+                   "R  2 , 0  "}));
+}
+
+// The same string puts its glyph at the same place on either plotter.
+TEST_F(InterpreterTest, GlyphsLandWhereTheLabelWouldOnBothPlotters) {
+  const std::vector<std::string> strings = {"1100050C1S004A0X65", "1100050C1S004A0R4X65",
+                                            "1100050C1S008A1U3L2X66"};
+  glyphs_.entries[11] = "R3";
+  glyphs_.entries[12] = "R3";
+  for (const std::string& s : strings) {
+    begin_page();
+    std::string label_at;
+    for (const std::string& line : lines_of(plot_strings({s}))) {
+      if (line.rfind("PU;PA ", 0) == 0) label_at = line.substr(6, line.size() - 7);
+    }
+    begin_page(3, 2);
+    std::string strokes_at;
+    for (const std::string& line : lines_of(plot_strings({s}))) {
+      if (line.rfind("A ", 0) == 0) strokes_at = line.substr(2, line.size() - 3);
+    }
+    EXPECT_FALSE(label_at.empty()) << s;
+    EXPECT_EQ(label_at, strokes_at) << s;
+  }
 }
 
 TEST_F(InterpreterTest, MovesBeforeAGlyphOnlyPositionIt) {
