@@ -36,7 +36,7 @@ class StringChannel : public platform::PlotterChannel {
 // Plays the input: each byte is one poll's key (or a touch, with the two bytes after it).
 // Once the input is used up, no key comes and every pen is loaded when asked, as the batch
 // plotter does, so every plot ends.
-class PlayedConsole : public PlotConsole {
+class PlayedConsole : public PensLoadedConsole {
  public:
   explicit PlayedConsole(fuzz::InputReader& in) : in_(in) {}
   platform::KeyText read_key() override {
@@ -75,24 +75,13 @@ class PlayedConsole : public PlotConsole {
     touch_.reset();
     return t;
   }
-  void update_clock() override {}
   void wait_for_input() override {
     if (in_.left() == 0) pen_loaded_ = true;
   }
-  void show_loading_drawing_files() override {}
-  void show_plot_keys() override {}
-  void show_pen_prompt(const PenPrompt&) override {}
-  void clear_pen_explanation() override {}
-  void show_automatic_pen_selection(bool) override {}
-  void show_plot_speed(bool) override {}
-  void show_plotting_in_progress() override {}
-  void blank_message_line() override {}
-  void blank_work_area() override {}
 
  private:
   fuzz::InputReader& in_;
   std::optional<platform::Touch> touch_;
-  bool pen_loaded_ = false;
   long polls_ = 0;
 };
 

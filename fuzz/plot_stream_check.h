@@ -102,20 +102,14 @@ inline void check_stream(std::string_view stream, int model) {
   }
 }
 
-// The virtual plotter takes every command the engine sends. One exception: a style prefix
-// with a negative scale gives lettering of negative relative size ("SR-2 -4"), which a
-// plotter draws mirrored but the virtual plotter skips for now; such skips are let pass.
+// The virtual plotter takes every command the engine sends (mirrored lettering of a negative
+// scale included).
 inline void check_readable(std::string_view stream, int model) {
   const viewer::Plot sheet =
       viewer::read_plot(stream, model == 3 ? viewer::Dialect::dmpl : viewer::Dialect::hpgl);
   std::string notes;
-  bool only_mirrored_lettering = true;
-  for (const std::string& n : sheet.notes) {
-    notes += n + "; ";
-    only_mirrored_lettering = only_mirrored_lettering && n.find(": SR ") != std::string::npos;
-  }
-  check(sheet.skipped == 0 || (model != 3 && only_mirrored_lettering),
-        "the virtual plotter could not read the engine's stream", notes);
+  for (const std::string& n : sheet.notes) notes += n + "; ";
+  check(sheet.skipped == 0, "the virtual plotter could not read the engine's stream", notes);
 }
 
 // Both checks.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/drawing_file.h"
 #include "plotter/engine/glyph_table.h"
 #include "plotter/engine/plot_engine.h"
 
@@ -22,30 +23,6 @@ class CountingChannel : public quillet::platform::PlotterChannel {
   void write(std::string_view bytes) override { bytes_ += bytes.size(); }
   void close() override {}
   std::size_t bytes_ = 0;
-};
-
-class NoConsole : public PlotConsole {
- public:
-  quillet::platform::KeyText read_key() override {
-    if (!loaded_) return "";
-    loaded_ = false;
-    return " ";
-  }
-  std::optional<quillet::platform::Touch> read_touch() override { return std::nullopt; }
-  void update_clock() override {}
-  void wait_for_input() override { loaded_ = true; }
-  void show_loading_drawing_files() override {}
-  void show_plot_keys() override {}
-  void show_pen_prompt(const PenPrompt&) override {}
-  void clear_pen_explanation() override {}
-  void show_automatic_pen_selection(bool) override {}
-  void show_plot_speed(bool) override {}
-  void show_plotting_in_progress() override {}
-  void blank_message_line() override {}
-  void blank_work_area() override {}
-
- private:
-  bool loaded_ = false;
 };
 
 std::string digits(int v, int width) {
@@ -81,18 +58,7 @@ void write_row(const std::filesystem::path& dir, int row) {
   }
   std::string bytes = "CM1409010";
   bytes.resize(255, ' ');
-  std::string rec;
-  for (const std::string& s : strings) {
-    if (!rec.empty() && rec.size() + 1 + s.size() > 255) {
-      rec.resize(255, ' ');
-      bytes += rec;
-      rec.clear();
-    }
-    if (!rec.empty()) rec += '\xff';
-    rec += s;
-  }
-  rec.resize(255, ' ');
-  bytes += rec;
+  for (const std::string& record : quillet::pack_records(strings)) bytes += record;
   std::ofstream(dir / ("BENCH.P" + digits(row, 2)), std::ios::binary) << bytes;
   std::string text;
   for (int line = 1; line <= 96; ++line) {
@@ -128,7 +94,7 @@ int main() {
         PlotState state;
         state.plotter_model = static_cast<std::int16_t>(model);
         state.drawing_name = "BENCH   ";
-        NoConsole console;
+        PensLoadedConsole console;
         PlotEngine engine(state, drives, console, glyphs);
         CountingChannel channel;
         engine.begin_plot(channel);

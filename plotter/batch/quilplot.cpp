@@ -32,34 +32,16 @@ class StringChannel : public platform::PlotterChannel {
   std::string bytes_;
 };
 
-// No screen and no keys: every pen is loaded as soon as it is asked for.
-class BatchConsole : public PlotConsole {
+// The batch console reports each page start to the progress line.
+class BatchConsole : public PensLoadedConsole {
  public:
   explicit BatchConsole(const BatchProgress& progress) : progress_(progress) {}
-  platform::KeyText read_key() override {
-    if (!pen_loaded_) return "";
-    pen_loaded_ = false;
-    return " ";
-  }
-  std::optional<platform::Touch> read_touch() override { return std::nullopt; }
-  void update_clock() override {}
-  void wait_for_input() override { pen_loaded_ = true; }
-  void show_loading_drawing_files() override {}
-  void show_plot_keys() override {}
-  void show_pen_prompt(const PenPrompt&) override {}
-  void clear_pen_explanation() override {}
-  void show_automatic_pen_selection(bool) override {}
-  void show_plot_speed(bool) override {}
-  void show_plotting_in_progress() override {}
-  void blank_message_line() override {}
-  void blank_work_area() override {}
   void page_started(int page, int colour_pass) override {
     if (progress_) progress_(page, colour_pass);
   }
 
  private:
   const BatchProgress& progress_;
-  bool pen_loaded_ = false;
 };
 
 std::optional<int> parse_int(const std::string& s, int low, int high) {

@@ -56,4 +56,31 @@ class PlotConsole {
   virtual void page_started(int /*page*/, int /*colour_pass*/) {}
 };
 
+// No screen and no keys: every pen is loaded as soon as it is asked for (the pen wait ends with
+// a key as if the user had pressed one). The batch plotter, the benchmarks and the fuzz targets
+// plot through it, so they send the bytes the plotter program sends for the same choices.
+class PensLoadedConsole : public PlotConsole {
+ public:
+  platform::KeyText read_key() override {
+    if (!pen_loaded_) return "";
+    pen_loaded_ = false;
+    return " ";
+  }
+  std::optional<platform::Touch> read_touch() override { return std::nullopt; }
+  void update_clock() override {}
+  void wait_for_input() override { pen_loaded_ = true; }
+  void show_loading_drawing_files() override {}
+  void show_plot_keys() override {}
+  void show_pen_prompt(const PenPrompt&) override {}
+  void clear_pen_explanation() override {}
+  void show_automatic_pen_selection(bool) override {}
+  void show_plot_speed(bool) override {}
+  void show_plotting_in_progress() override {}
+  void blank_message_line() override {}
+  void blank_work_area() override {}
+
+ protected:
+  bool pen_loaded_ = false;
+};
+
 }  // namespace quillet::plotter
