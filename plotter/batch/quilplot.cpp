@@ -13,6 +13,7 @@
 #include "platform/continuation.h"
 #include "platform/disk.h"
 #include "platform/failure.h"
+#include "platform/plotter_channel.h"
 #include "plotter/engine/glyph_table.h"
 #include "plotter/engine/plot_engine.h"
 #include "viewer/viewer.h"
@@ -90,6 +91,15 @@ class OutputFiles {
     for (const Pending& p : pending_) std::filesystem::remove(p.tmp, ignored);
   }
   bool write(const std::filesystem::path& out, const std::string& bytes, std::string& error) {
+    // A target that exists and is no regular file (a device, a pipe) is written straight
+    // through: renaming over it would replace the device node itself.
+    std::error_code kind_error;
+    const std::filesystem::file_status status = std::filesystem::status(out, kind_error);
+    if (!kind_error && std::filesystem::exists(status) &&
+        !std::filesystem::is_regular_file(status)) {
+      direct_.push_back({out, bytes});
+      return true;
+    }
     const std::filesystem::path tmp =
         out.string() + ".quilplot-tmp" + std::to_string(pending_.size() + 1);
     pending_.push_back({tmp, out});
@@ -100,6 +110,15 @@ class OutputFiles {
     return static_cast<bool>(f);
   }
   bool commit(std::string& error) {
+    for (const Direct& d : direct_) {
+      std::ofstream f(d.out, std::ios::binary);
+      f.write(d.bytes.data(), static_cast<std::streamsize>(d.bytes.size()));
+      f.close();
+      if (!f) {
+        error = "cannot write " + d.out.string();
+        return false;
+      }
+    }
     for (std::size_t i = 0; i < pending_.size(); ++i) {
       std::error_code ec;
       std::filesystem::rename(pending_[i].tmp, pending_[i].out, ec);
@@ -120,9 +139,38 @@ class OutputFiles {
     std::filesystem::path out;
   };
   std::vector<Pending> pending_;
+  struct Direct {
+    std::filesystem::path out;
+    std::string bytes;
+  };
+  std::vector<Direct> direct_;
 };
 
 }  // namespace
+
+std::string send_to_port(const std::string& port, const std::string& bytes) {
+  try {
+    std::unique_ptr<platform::PlotterChannel> channel;
+    if (port == "1" || port == "2" || port == "COM1" || port == "COM2" || port == "com1" ||
+        port == "com2") {
+      channel = platform::make_host_port_opener()->open(port.back());
+    } else {
+      channel = platform::open_plotter_device(port);
+    }
+    // Line by line, as the plotter program sends: the port waits for CTS before each line, so
+    // a plotter with a full buffer holds the stream back.
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t end = bytes.find('\r', at);
+      end = end == std::string::npos ? bytes.size() : end + 1;
+      channel->write(std::string_view(bytes).substr(at, end - at));
+      at = end;
+    }
+    channel->close();
+  } catch (const platform::HostFailure& failure) {
+    return "plotter port " + port + ": " + failure_text(failure);
+  }
+  return "";
+}
 
 std::vector<std::string> preview_pens(int drawing_kind, int palette) {
   if (drawing_kind != 1) return {"black"};
@@ -134,7 +182,7 @@ std::vector<std::string> preview_pens(int drawing_kind, int palette) {
 std::string quilplot_usage() {
   return "usage: quilplot --drawing NAME [--data DIR] [--default DIR] [--model 1|2|3]\n"
          "                [--format 1-7] [--start-page N] [--paper A|B] [--out FILE]\n"
-         "                [--svg FILE]\n"
+         "                [--svg FILE] [--port PORT]\n"
          "       quilplot --help | --version\n"
          "\n"
          "Plots a drawing as the plotter program sends it, every pen loaded when asked.\n"
@@ -150,7 +198,11 @@ std::string quilplot_usage() {
          "  --paper A|B       the paper key pressed on the format screen (models 2, 3)\n"
          "  --out FILE        where the plotter stream goes (default: standard output)\n"
          "  --svg FILE        also draw the stream as an SVG picture of the sheet, the pens\n"
-         "                    in the drawing's colours (a white pen shows as light grey)\n";
+         "                    in the drawing's colours (a white pen shows as light grey)\n"
+         "  --port PORT       also send the stream to a plotter: 1 or COM1, 2 or COM2 (as\n"
+         "                    $QUILLET_COM1/2 say), a serial device such as /dev/ttyUSB0\n"
+         "                    (2400 baud, 7 data bits, space parity, waits for CTS), or\n"
+         "                    file:PATH\n";
 }
 
 QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
@@ -177,9 +229,9 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
       name = a.substr(0, eq);
       value = a.substr(eq + 1);
     }
-    static const char* const with_value[] = {"--drawing", "--data",   "--default",
-                                             "--model",   "--format", "--start-page",
-                                             "--paper",   "--out",    "--svg"};
+    static const char* const with_value[] = {"--drawing", "--data",       "--default", "--model",
+                                             "--format",  "--start-page", "--paper",   "--out",
+                                             "--svg",     "--port"};
     bool known = false;
     for (const char* w : with_value) known = known || name == w;
     if (!known) return fail("unknown argument: " + a);
@@ -204,6 +256,9 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
     } else if (name == "--out") {
       if (value->empty()) return fail("--out needs a file name");
       o.out = *value;
+    } else if (name == "--port") {
+      if (value->empty()) return fail("--port needs a port");
+      o.port = *value;
     } else if (name == "--svg") {
       if (value->empty()) return fail("--svg needs a file name");
       o.svg = *value;
@@ -326,7 +381,16 @@ int quilplot_main(int argc, char** argv, const char* version) {
     std::cerr << "quilplot: " << error << "\n";
     return 1;
   }
-  if (!parsed.options.out) {
+  if (parsed.options.port) {
+    // The plotter takes the stream before the files are put in place: a plotter that is off
+    // leaves no file claiming the run went well.
+    const std::string port_error = send_to_port(*parsed.options.port, plot.bytes);
+    if (!port_error.empty()) {
+      std::cerr << "quilplot: " << port_error << "\n";
+      return 1;
+    }
+  }
+  if (!parsed.options.out && !parsed.options.port) {
     std::cout.write(plot.bytes.data(), static_cast<std::streamsize>(plot.bytes.size()));
     std::cout.flush();
     if (!std::cout) {

@@ -20,6 +20,9 @@ struct QuilplotOptions {
   std::optional<char> paper;  // 'A' or 'B': that paper key pressed once (models 2 and 3)
   std::optional<std::filesystem::path> out;
   std::optional<std::filesystem::path> svg;  // the virtual plotter's picture of the stream
+  // A plotter to send the stream to: "1"/"COM1" or "2"/"COM2" (the host's port for that
+  // number), a serial device path, or "file:PATH"; opened like the plotter program's port.
+  std::optional<std::string> port;
 };
 
 struct QuilplotArgs {
@@ -48,6 +51,10 @@ using BatchProgress = std::function<void(int page, int colour_pass)>;
 
 // Plots in memory: the bytes from the opening of the port to the finishing commands.
 BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& progress = {});
+
+// Sends a plotted stream to a plotter port (see QuilplotOptions::port); "" when sent, otherwise
+// what went wrong.
+std::string send_to_port(const std::string& port, const std::string& bytes);
 
 // The whole program: arguments, the plot, the output, messages and the exit status.
 int quilplot_main(int argc, char** argv, const char* version);

@@ -1,5 +1,13 @@
 // quilplot's arguments, its failures, its output file, and the shipped samples and glyphs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +192,111 @@ TEST(QuilplotRun, SvgPictureDrawsThePensInTheDrawingsColours) {
                                            preview_pens(c.model == 2 ? 2 : 1,
                                                         std::string(c.drawing) == "SKYLINE")})
                            .svg);
+  }
+}
+
+// A pseudo-terminal stands for a plotter on a serial adapter: quilplot writes its slave, a
+// thread here reads the master (the pty's buffer is smaller than a plot).
+struct PlotterPty {
+  PlotterPty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) slave = ::ptsname(master);
+    reader = std::thread([this] {
+      for (;;) {
+        pollfd p{master, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready > 0 && (p.revents & POLLIN)) {
+          char buf[4096];
+          const ssize_t n = ::read(master, buf, sizeof buf);
+          if (n > 0) {
+            std::lock_guard<std::mutex> lock(mutex);
+            got.append(buf, static_cast<std::size_t>(n));
+            continue;
+          }
+        }
+        if (stop) return;
+      }
+    });
+  }
+  ~PlotterPty() {
+    stop = true;
+    reader.join();
+    if (master >= 0) ::close(master);
+  }
+  // What arrived, once `count` bytes came or the deadline passed.
+  std::string received(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (got.size() >= count || std::chrono::steady_clock::now() > deadline) return got;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  int master = -1;
+  std::string slave;
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::string got;
+  std::thread reader;
+};
+
+int run_quilplot(std::vector<std::string> args) {
+  args.insert(args.begin(), "quilplot");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return quilplot_main(static_cast<int>(argv.size()), argv.data(), "test");
+}
+
+TEST(QuilplotRun, PortAndDeviceOutputsTakeTheStreamAsItIs) {
+  const std::string data = (source_dir / "data" / "B").string();
+  const std::string def = (source_dir / "data").string();
+  QuilplotOptions o;
+  o.drawing = "TUTORIAL";
+  o.data_dir = data;
+  o.default_dir = def;
+  const std::string stream = run_batch_plot(o).bytes;
+  ASSERT_FALSE(stream.empty());
+  const std::vector<std::string> plot = {"--drawing", "TUTORIAL", "--data", data, "--default", def};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = plot;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  {
+    // --port to a serial device: every byte arrives unchanged, and nothing goes to stdout.
+    PlotterPty pty;
+    ASSERT_FALSE(pty.slave.empty());
+    ::testing::internal::CaptureStdout();
+    const int status = run_quilplot(with({"--port", pty.slave}));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pty.received(stream.size()), stream);
+  }
+  {
+    // --out naming a device writes through it; renaming over it would replace the node.
+    PlotterPty pty;
+    ASSERT_FALSE(pty.slave.empty());
+    EXPECT_EQ(run_quilplot(with({"--out", pty.slave})), 0);
+    EXPECT_EQ(pty.received(stream.size()), stream);
+    EXPECT_TRUE(std::filesystem::is_character_file(pty.slave));
+  }
+  {
+    // file: ports take the stream too; a port that is not there fails the run, and the
+    // output files it had written are not put in place.
+    platform::TempDir dir;
+    const std::string captured = (dir.path() / "captured.plt").string();
+    EXPECT_EQ(run_quilplot(with({"--port", "file:" + captured})), 0);
+    EXPECT_EQ(read_bytes(captured), stream);
+    const std::string out = (dir.path() / "out.plt").string();
+    ::testing::internal::CaptureStderr();
+    const int status =
+        run_quilplot(with({"--out", out, "--port", (dir.path() / "no-such-tty").string()}));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("plotter port"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(out));
   }
 }
 
