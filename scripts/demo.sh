@@ -35,5 +35,17 @@ done
 plot TUTORIAL 2 4 four-screens --paper B
 plot SKYLINE 1 6 six-screens
 plot SKYLINE 3 7 eight-screens
-echo "Open the .svg files in a browser to see each sheet; each stream holds exactly the bytes"
-echo "the plotter program sends to the plotter for the same choices."
+# One page that shows every sheet, for a browser.
+{
+  echo '<!DOCTYPE html><html><head><meta charset="utf-8"><title>quillet demo plots</title>'
+  echo '<style>body{font-family:sans-serif}figure{display:inline-block;margin:1em}'
+  echo 'img{width:440px;border:1px solid #ccc}</style></head><body><h1>quillet demo plots</h1>'
+  for svg in plots/*.svg; do
+    name=$(basename "$svg")
+    echo "<figure><img src=\"$name\" alt=\"$name\"><figcaption>$name</figcaption></figure>"
+  done
+  echo '</body></html>'
+} > plots/index.html
+echo "All sheets on one page: $work/plots/index.html"
+echo "Each stream holds exactly the bytes the plotter program sends to the plotter for the same"
+echo "choices; quilplot --port sends one to a real plotter."
