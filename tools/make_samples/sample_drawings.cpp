@@ -160,7 +160,7 @@ void tutorial(const std::filesystem::path& dir) {
 void circuit(const std::filesystem::path& dir) {
   int g = 1;
   std::vector<std::string> s;
-  lettering(s, g, 1, 250, 20, "CIRCUIT", 1, 16);
+  lettering(s, g, 1, 250, 40, "CIRCUIT", 1, 16);
   s.push_back(string_new(g++, 1, 60, 100, style(1) + "R100U30R60BR40R60D30R100"));
   s.push_back(string_new(g++, 1, 220, 62, style(1) + "D16BR40U16"));
   s.push_back(string_new(g++, 1, 300, 100, style(1) + "D40R200U40"));
