@@ -91,10 +91,10 @@ extern const TouchLayout information_menu;
 // information choice is not touched here: it stays 2, so leaving a page view comes back to this
 // menu. (The first-level layout would move it to the row touched and drop the sub-choice.)
 extern const TouchLayout drawing_information_menu;
-// Printing (option 3): nothing but the R area. The PRINTER SPECIFICATION MENU takes
+// Printing (option 3): nothing but the R area. The printer menu of option 5 takes
 // printer_menu whichever option opened it, so its printers can be touched from option 3 too.
 extern const TouchLayout print_choice;
-// PRINTER SPECIFICATION MENU (option 5): printers 1-7 left, 8 and 9 right.
+// The printer menu (option 5): printers 1-7 left, 8 and 9 right.
 extern const TouchLayout printer_menu;
 // FILE CONVERSION MENU (option 6): rows 6-12 step 2 are conversion kinds 1-4.
 extern const TouchLayout conversion_menu;

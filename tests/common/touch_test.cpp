@@ -77,7 +77,7 @@ TEST_F(TouchTest, OneSlotMenusAnswerByRegion) {
       {"main row 5 is no option", &touch::main_menu, 0, "", 5, 10, "0", 0},
       {"main after a key", &touch::main_menu, 0, "3", 8, 10, "0", 0},
       {"main has no R area", &touch::main_menu, 0, "", 22, 40, "0", 0},
-      // PRINTER SPECIFICATION MENU
+      // The printer menu of option 5
       {"printer 1", &touch::printer_menu, 0, "", 6, 34, "1", 1},
       {"printer 7", &touch::printer_menu, 0, "", 18, 1, "7", 7},
       {"printer column 35", &touch::printer_menu, 5, "", 6, 35, "5", 5},
