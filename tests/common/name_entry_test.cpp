@@ -14,6 +14,7 @@
 #include "platform/continuation.h"
 #include "platform/failure.h"
 #include "platform/fake/fake_host.h"
+#include "prompt_outcome.h"
 
 namespace quillet {
 namespace {
@@ -75,23 +76,10 @@ class NameEntryTest : public ::testing::Test {
     }
     return text;
   }
-  void fill_screen(char c) {
-    for (int row = 1; row <= 25; ++row) {
-      screen.locate(row, 1);
-      screen.print(std::string(80, c));
-    }
-  }
+  void fill_screen(char c) { testing::fill_screen(screen, c); }
   // Runs `body`: "returned", "cancelled" or "waiting" (the script ran out first).
   std::string outcome(const std::function<void()>& body) {
-    try {
-      body();
-      return "returned";
-    } catch (const platform::ContinueAt& at) {
-      EXPECT_EQ(at.place, static_cast<int>(TestPlace::cancelled));
-      return "cancelled";
-    } catch (const platform::ScriptExhausted&) {
-      return "waiting";
-    }
+    return testing::outcome_of(body, static_cast<int>(TestPlace::cancelled));
   }
 };
 

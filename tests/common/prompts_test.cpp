@@ -9,6 +9,7 @@
 #include "common/framework.h"
 #include "platform/continuation.h"
 #include "platform/fake/fake_host.h"
+#include "prompt_outcome.h"
 
 namespace quillet {
 namespace {
@@ -50,23 +51,10 @@ class PromptsTest : public ::testing::Test {
       }
     }
   }
-  void fill_screen(char c) {
-    for (int row = 1; row <= 25; ++row) {
-      screen.locate(row, 1);
-      screen.print(std::string(80, c));
-    }
-  }
+  void fill_screen(char c) { testing::fill_screen(screen, c); }
   // Runs `body`: "returned", "cancelled" or "waiting" (the script ran out first).
   std::string outcome(const std::function<void()>& body) {
-    try {
-      body();
-      return "returned";
-    } catch (const platform::ContinueAt& at) {
-      EXPECT_EQ(at.place, static_cast<int>(TestPlace::cancelled));
-      return "cancelled";
-    } catch (const platform::ScriptExhausted&) {
-      return "waiting";
-    }
+    return testing::outcome_of(body, static_cast<int>(TestPlace::cancelled));
   }
 };
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "failure_of.h"
 #include "platform/fake/fake_host.h"
 
 namespace quillet::platform {
@@ -18,17 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `body` and gives back the failure it reported.
-template <typename Body>
-HostFailure failure_of(Body body) {
-  try {
-    body();
-  } catch (const HostFailure& f) {
-    return f;
-  }
-  ADD_FAILURE() << "no failure was reported";
-  return HostFailure{FailureKind::device_fault, Operation::send, "", 0};
-}
+using testing::failure_of;
 
 struct Disk : ::testing::Test {
   FakeHost fake;

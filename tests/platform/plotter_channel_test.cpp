@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "failure_of.h"
 #include "platform/failure.h"
 #include "platform/fake/fake_host.h"
 #include "platform/serial_port.h"
@@ -25,16 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-template <typename Body>
-HostFailure failure_of(Body body) {
-  try {
-    body();
-  } catch (const HostFailure& f) {
-    return f;
-  }
-  ADD_FAILURE() << "no failure was reported";
-  return HostFailure{FailureKind::disk_full, Operation::list, "", 0};
-}
+using testing::failure_of;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/viewer/xml_check.h"
 #include "viewer/viewer.h"
@@ -80,6 +81,18 @@ TEST(SvgWriter, StrokesInPlotterUnitsWithPenColours) {
 
 // The lettering matrix must lay the baseline along the run direction on the sheet and the
 // letters' tops to its left (as seen along the run): never mirrored, whatever the direction.
+// The six matrix numbers, the font size and the text length of the first lettering in svg
+// (empty when there is none).
+std::vector<double> lettering_numbers(const std::string& svg) {
+  std::smatch m;
+  const std::regex matrix(R"(matrix\((\S+) (\S+) (\S+) (\S+) (\S+) (\S+)\)\")"
+                          R"( font-size=\"(\S+)\" textLength=\"(\S+)\")");
+  if (!std::regex_search(svg, m, matrix)) return {};
+  std::vector<double> v;
+  for (int k = 1; k <= 8; ++k) v.push_back(std::strtod(m[k].str().c_str(), nullptr));
+  return v;
+}
+
 TEST(SvgWriter, LetteringStandsUprightInEveryDirection) {
   const Point runs[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0.6, 0.8}};
   for (const Point run : runs) {
@@ -95,12 +108,8 @@ TEST(SvgWriter, LetteringStandsUprightInEveryDirection) {
     plot.labels.push_back(label);
     const std::string svg = write_svg(plot, {});
     EXPECT_EQ(XmlCheck::check(svg), "");
-    std::smatch m;
-    const std::regex matrix(R"(matrix\((\S+) (\S+) (\S+) (\S+) (\S+) (\S+)\)\")"
-                            R"( font-size=\"(\S+)\" textLength=\"(\S+)\")");
-    ASSERT_TRUE(std::regex_search(svg, m, matrix)) << svg;
-    double v[8];
-    for (int k = 0; k < 8; ++k) v[k] = std::strtod(m[k + 1].str().c_str(), nullptr);
+    const std::vector<double> v = lettering_numbers(svg);
+    ASSERT_EQ(v.size(), 8u) << svg;
     // Text space: x along the baseline, y down the letters. Into plotter units:
     const Point baseline{v[0], v[1]};
     const Point letter_top{-v[2], -v[3]};  // the image of (0, -1)
@@ -141,12 +150,8 @@ TEST(SvgWriter, NegativeSizesMirrorTheLettering) {
     plot.labels.push_back(label);
     const std::string svg = write_svg(plot, {});
     EXPECT_EQ(XmlCheck::check(svg), "");
-    std::smatch m;
-    const std::regex matrix(R"(matrix\((\S+) (\S+) (\S+) (\S+) (\S+) (\S+)\)\")"
-                            R"( font-size=\"(\S+)\" textLength=\"(\S+)\")");
-    ASSERT_TRUE(std::regex_search(svg, m, matrix)) << svg;
-    double v[8];
-    for (int k = 0; k < 8; ++k) v[k] = std::strtod(m[k + 1].str().c_str(), nullptr);
+    const std::vector<double> v = lettering_numbers(svg);
+    ASSERT_EQ(v.size(), 8u) << svg;
     EXPECT_NEAR(v[0], c.baseline.x, 1e-6) << c.width << " " << c.height;
     EXPECT_NEAR(v[1], c.baseline.y, 1e-6) << c.width << " " << c.height;
     EXPECT_NEAR(-v[2], c.letter_top.x, 1e-6) << c.width << " " << c.height;
