@@ -48,6 +48,19 @@ FailureHandler* install_failure_handler(FailureHandler* handler);
 // The handler installed now (nullptr when none).
 FailureHandler* installed_failure_handler();
 
+// Installs a handler for as long as the object lives and puts the previous one back after.
+class ScopedFailureHandler {
+ public:
+  explicit ScopedFailureHandler(FailureHandler* handler)
+      : previous_(install_failure_handler(handler)) {}
+  ~ScopedFailureHandler() { install_failure_handler(previous_); }
+  ScopedFailureHandler(const ScopedFailureHandler&) = delete;
+  ScopedFailureHandler& operator=(const ScopedFailureHandler&) = delete;
+
+ private:
+  FailureHandler* previous_;
+};
+
 // Reports a failure: the installed handler first; if it returns (or there is none), throws.
 [[noreturn]] void report_failure(const HostFailure& failure);
 
