@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(8, '\0') + "0199" + std::string(17, '\0') + "Z" + "\0"s,
                   {std::string(8, '\0'), std::string(8, '\0'), "\0\0"s, "\0\0"s, "\0\0"s, "\0\0"s,
                    "\0"s, "\0"s}}),
-    [](const testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MergeCase>& p) { return std::string(p.param.name); });
 
 // Damaged CONTROL.REC files: the bytes of the file in, positions 1-31 and the file out.
 struct FileCase {
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "B:B:" + std::string(4, '\0') + "1",
                  std::string(8, '\0') + "0199" + std::string(10, '\0') +
                      "B:B:" + std::string(4, '\0') + "1" + std::string(97, '\0')}),
-    [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FileCase>& p) { return std::string(p.param.name); });
 
 TEST(ControlRecordFile, BytesAfterTheControlRecordAndLaterRecordsSurviveTheRewrite) {
   platform::FakeHost host;
