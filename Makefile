@@ -31,8 +31,9 @@ fuzz:
 	@scripts/install-deps.sh fuzz
 	cmake --workflow --preset fuzz
 
+# Formats every C++ source and header, new ones included; Lint.Format checks the same files.
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format -i
 
 lint: build
 	git ls-files '*.cpp' | xargs clang-tidy -p build --quiet
