@@ -35,7 +35,6 @@ class PlotBuilder {
 
   void pen_up();
   void pen_down();
-  bool pen_is_down() const { return down_; }
 
   // Moves the pen to target (plotter units), drawing a line when the pen is down.
   void move_to(Point target);

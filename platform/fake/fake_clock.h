@@ -17,7 +17,6 @@ class FakeClock : public Clock {
   void set(const DateTime& at) { now_ = at; }
   // Moves the clock on (or back, for a negative count) across minutes, hours, days and years.
   void advance_seconds(std::int64_t seconds);
-  void advance_minutes(std::int64_t minutes) { advance_seconds(minutes * 60); }
   // Moves the clock to second 0 of the next minute.
   void advance_to_next_minute() { advance_seconds(60 - now_.second); }
 

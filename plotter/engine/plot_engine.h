@@ -111,7 +111,6 @@ class PlotEngine {
   TextLineStore& text_lines() { return text_; }
   PenState& pen() { return pen_; }
   const PageFrame& frame() const { return frame_; }
-  const platform::KeyText& last_key() const { return last_key_; }
   PlotterOutput* output() { return out_.get(); }
 
  private:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "failure_of.h"
 #include "platform/failure.h"
@@ -167,9 +169,22 @@ TEST(PlotterOpen, FailureKinds) {
 }
 
 TEST(PlotterOpen, ADeviceThatIsNoTerminalTakesTheBytesAsTheyAre) {
-  auto channel = open_plotter_device("/dev/null");
-  channel->write("IN;\r");
+  TempDir dir;
+  const fs::path fifo = dir.path() / "plotter";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // Bytes a terminal line would change or eat: CR, LF, XON/XOFF, DEL, the eighth bit.
+  const std::string bytes = "IN;\r\nSP1;\x11\x13\x7f\x80\xff\x03"s;
+  auto channel = open_plotter_device(fifo.string());
+  channel->write(bytes);
   channel->close();
+  std::string got(64, '\0');
+  const ssize_t n = ::read(reader, got.data(), got.size());
+  ::close(reader);
+  ASSERT_GE(n, 0);
+  got.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(got, bytes);
 }
 
 TEST(PlotterOpen, PortDigitsNameTheirVariables) {

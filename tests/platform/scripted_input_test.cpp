@@ -83,9 +83,14 @@ TEST_F(Script, WaitingResetsTheSpinCountAndTheDetectorCanBeSwitchedOff) {
     for (int i = 0; i < ScriptedInput::spin_limit - 1; ++i) input.read_key();
     input.idle();
   }
+  // Each idle() carried out one of the waits, and every read in between counted as empty.
+  EXPECT_TRUE(input.exhausted());
+  EXPECT_EQ(input.idles(), 4);
+  EXPECT_EQ(clock.now().second, 46);
+  EXPECT_EQ(input.empty_reads(), 4 * (ScriptedInput::spin_limit - 1));
   input.set_spin_detection(false);
   for (int i = 0; i < 3 * ScriptedInput::spin_limit; ++i) input.read_key();
-  SUCCEED();
+  EXPECT_EQ(input.empty_reads(), 7 * ScriptedInput::spin_limit - 4);
 }
 
 TEST_F(Script, ALoopThatWaitsButNeverReadsTheWaitingEventIsCaught) {
