@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "viewer/stream_scan.h"
@@ -42,6 +43,31 @@ class HpglReader {
     out_.skip(start, "bytes that are no command");
   }
 
+  using Numbers = std::vector<double>;
+  // Carries out one command with its numbers; false when this plotter does not take it in that
+  // form.
+  using Handler = bool (HpglReader::*)(const Numbers&);
+  struct Command {
+    std::string_view mnemonic;
+    Handler handler;
+  };
+
+  // The commands that take numbers. LB is the one that takes text instead (see command()).
+  static const Command* find_command(std::string_view mnemonic) {
+    static constexpr Command commands[] = {
+        {"IN", &HpglReader::initialize},     {"SC", &HpglReader::scale},
+        {"IP", &HpglReader::scaling_points}, {"PU", &HpglReader::pen_up},
+        {"PD", &HpglReader::pen_down},       {"PA", &HpglReader::plot_absolute},
+        {"PR", &HpglReader::plot_relative},  {"SP", &HpglReader::select_pen},
+        {"VS", &HpglReader::velocity},       {"PS", &HpglReader::paper_size},
+        {"SR", &HpglReader::relative_size},  {"DI", &HpglReader::direction},
+    };
+    for (const Command& c : commands) {
+      if (c.mnemonic == mnemonic) return &c;
+    }
+    return nullptr;
+  }
+
   void command() {
     const std::size_t start = in_.offset();
     const std::string name{upper(in_.peek()), upper(in_.peek(1))};
@@ -50,123 +76,123 @@ class HpglReader {
       label(start);
       return;
     }
-    std::vector<double> args;
+    Numbers args;
     const bool good = in_.read_numbers(args);
     if (in_.peek() == ';') in_.advance();
     if (!good) {
       out_.skip(start, name + " with a bad or out-of-range number");
       return;
     }
-    if (!dispatch(name, args)) out_.skip(start, describe(name, args));
+    const Command* c = find_command(name);
+    if (c == nullptr) {
+      out_.skip(start, "unknown command " + name);
+    } else if (!(this->*c->handler)(args)) {
+      out_.skip(start, name + " with " + std::to_string(args.size()) +
+                           " number(s) out of its range or form");
+    }
   }
 
-  static std::string describe(const std::string& name, const std::vector<double>& args) {
-    static constexpr std::string_view known[] = {"IN", "SC", "IP", "PU", "PD", "PA", "PR",
-                                                 "SP", "VS", "PS", "SR", "DI", "LB"};
-    for (std::string_view k : known) {
-      if (name == k) {
-        return name + " with " + std::to_string(args.size()) +
-               " number(s) out of its range or form";
-      }
+  bool scale(const Numbers& a) {
+    if (a.empty()) {
+      scaling_ = false;
+      return true;
     }
-    return "unknown command " + name;
+    if (a.size() != 4 || a[0] == a[1] || a[2] == a[3]) return false;
+    scaling_ = true;
+    x_min_ = a[0];
+    x_max_ = a[1];
+    y_min_ = a[2];
+    y_max_ = a[3];
+    return true;
   }
 
-  // Carries out one command; false when this plotter does not take it in that form.
-  bool dispatch(const std::string& name, const std::vector<double>& a) {
-    const std::size_t n = a.size();
-    if (name == "IN") {
-      initialize();
+  bool scaling_points(const Numbers& a) {
+    if (a.empty()) {
+      default_scaling_points();
       return true;
     }
-    if (name == "SC") {
-      if (n == 0) {
-        scaling_ = false;
-        return true;
-      }
-      if (n != 4 || a[0] == a[1] || a[2] == a[3]) return false;
-      scaling_ = true;
-      x_min_ = a[0];
-      x_max_ = a[1];
-      y_min_ = a[2];
-      y_max_ = a[3];
-      return true;
-    }
-    if (name == "IP") {
-      if (n == 0) {
-        default_scaling_points();
-        return true;
-      }
-      if (n == 2) {  // P1 moves, P2 keeps its distance from it
-        const Point size{p2_.x - p1_.x, p2_.y - p1_.y};
-        p1_ = {a[0], a[1]};
-        p2_ = {a[0] + size.x, a[1] + size.y};
-        return true;
-      }
-      if (n != 4 || a[0] == a[2] || a[1] == a[3]) return false;
+    if (a.size() == 2) {  // P1 moves, P2 keeps its distance from it
+      const Point size{p2_.x - p1_.x, p2_.y - p1_.y};
       p1_ = {a[0], a[1]};
-      p2_ = {a[2], a[3]};
+      p2_ = {a[0] + size.x, a[1] + size.y};
       return true;
     }
-    if (name == "PU" || name == "PD") {
-      if (name == "PU") {
-        out_.pen_up();
-      } else {
-        out_.pen_down();
-      }
-      return moves(a);
-    }
-    if (name == "PA" || name == "PR") {
-      absolute_ = name == "PA";
-      return moves(a);
-    }
-    if (name == "SP") {
-      if (n == 0) {
-        out_.select_pen(0);
-        return true;
-      }
-      if (n != 1 || a[0] < 0 || a[0] >= 256) return false;
-      out_.select_pen(static_cast<int>(a[0]));
+    if (a.size() != 4 || a[0] == a[2] || a[1] == a[3]) return false;
+    p1_ = {a[0], a[1]};
+    p2_ = {a[2], a[3]};
+    return true;
+  }
+
+  bool pen_up(const Numbers& a) {
+    out_.pen_up();
+    return moves(a);
+  }
+
+  bool pen_down(const Numbers& a) {
+    out_.pen_down();
+    return moves(a);
+  }
+
+  bool plot_absolute(const Numbers& a) {
+    absolute_ = true;
+    return moves(a);
+  }
+
+  bool plot_relative(const Numbers& a) {
+    absolute_ = false;
+    return moves(a);
+  }
+
+  bool select_pen(const Numbers& a) {
+    if (a.empty()) {
+      out_.select_pen(0);
       return true;
     }
-    if (name == "VS") return n <= 1;
-    if (name == "PS") {
-      if (n != 1) return false;
-      if (a[0] == 4) {
-        out_.set_paper(Paper::a);
-      } else if (a[0] == 0) {
-        out_.set_paper(Paper::b);
-      } else {
-        return false;
-      }
-      return true;
+    if (a.size() != 1 || a[0] < 0 || a[0] >= 256) return false;
+    out_.select_pen(static_cast<int>(a[0]));
+    return true;
+  }
+
+  // The pen speed changes nothing on the sheet.
+  bool velocity(const Numbers& a) { return a.size() <= 1; }
+
+  bool paper_size(const Numbers& a) {
+    if (a.size() != 1) return false;
+    if (a[0] == 4) {
+      out_.set_paper(Paper::a);
+    } else if (a[0] == 0) {
+      out_.set_paper(Paper::b);
+    } else {
+      return false;
     }
-    if (name == "SR") {
-      if (n == 0) {
-        relative_size_ = true;
-        size_w_ = 0.75;
-        size_h_ = 1.5;
-        return true;
-      }
-      // Negative sizes are valid: the lettering is drawn mirrored (a negative width also runs
-      // the characters backwards along the direction).
-      if (n != 2) return false;
+    return true;
+  }
+
+  bool relative_size(const Numbers& a) {
+    if (a.empty()) {
       relative_size_ = true;
-      size_w_ = a[0];
-      size_h_ = a[1];
+      size_w_ = 0.75;
+      size_h_ = 1.5;
       return true;
     }
-    if (name == "DI") {
-      if (n == 0) {
-        direction_ = {1, 0};
-        return true;
-      }
-      if (n != 2 || (a[0] == 0 && a[1] == 0)) return false;
-      const double length = std::hypot(a[0], a[1]);
-      direction_ = {a[0] / length, a[1] / length};
+    // Negative sizes are valid: the lettering is drawn mirrored (a negative width also runs
+    // the characters backwards along the direction).
+    if (a.size() != 2) return false;
+    relative_size_ = true;
+    size_w_ = a[0];
+    size_h_ = a[1];
+    return true;
+  }
+
+  bool direction(const Numbers& a) {
+    if (a.empty()) {
+      direction_ = {1, 0};
       return true;
     }
-    return false;
+    if (a.size() != 2 || (a[0] == 0 && a[1] == 0)) return false;
+    const double length = std::hypot(a[0], a[1]);
+    direction_ = {a[0] / length, a[1] / length};
+    return true;
   }
 
   // Pairs of coordinates after PU, PD, PA or PR: one move each, absolute or relative.
@@ -240,7 +266,8 @@ class HpglReader {
     flush(text.size());
   }
 
-  void initialize() {
+  // IN, and the state the plotter starts in; any numbers after IN are ignored.
+  bool initialize(const Numbers& = {}) {
     scaling_ = false;
     default_scaling_points();
     absolute_ = true;
@@ -249,6 +276,7 @@ class HpglReader {
     size_h_ = 0.269;
     direction_ = {1, 0};
     out_.pen_up();
+    return true;
   }
 
   void default_scaling_points() {
