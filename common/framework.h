@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/names.h"
 #include "platform/host.h"
 
 namespace quillet {
-
-enum class ProgramKind { menu, plotter };
 
 // A stretch of one row that a routine blanks: `count` blanks from `col`.
 struct BlankRun {
@@ -45,8 +44,8 @@ enum class DirectoryRequest {
 };
 
 // The differences between the two programs for everything in common/ that draws or waits.
+// Each program keeps its own table (menu/menu_traits.h, plotter/plotter_traits.h).
 struct ProgramTraits {
-  ProgramKind kind;
   // The menu program's frame ends by showing the pending message; the plotter's support menu
   // shows it itself after its options.
   bool frame_shows_message;
@@ -70,19 +69,14 @@ struct ProgramTraits {
   bool data_diskette_esc_cancels;
 };
 
-const ProgramTraits& traits_of(ProgramKind kind);
-
-// The place a cancel continues at when no program hook is installed (tests, tools).
-inline constexpr int unhooked_cancel_place = -1;
-
 // The framework state object: one per running program, shared by every screen.
 class Framework {
  public:
-  Framework(platform::Host host, ProgramKind kind);
+  // The traits live as long as the program (a program's own table).
+  Framework(platform::Host host, const ProgramTraits& traits);
 
   platform::Host& host() { return host_; }
   platform::TextScreen& screen() { return host_.screen; }
-  ProgramKind kind() const { return traits_->kind; }
   const ProgramTraits& traits() const { return *traits_; }
 
   // The pending message: shown once by show_message, then emptied. Longer texts are cut to the
@@ -100,6 +94,10 @@ class Framework {
     message_colour_ = 0;
   }
 
+  // The program's current names and drives: the one copy its screens work on.
+  NameSetup& names() { return names_; }
+  const NameSetup& names() const { return names_; }
+
   // The time text the clock drew last ("" forces the next update to redraw).
   const std::string& remembered_time() const { return remembered_time_; }
   void set_remembered_time(std::string text) { remembered_time_ = std::move(text); }
@@ -109,11 +107,11 @@ class Framework {
   void set_directory_listed(bool listed) { directory_listed_ = listed; }
 
   // The program's Esc cancel: abandons whatever screen is active (closes files, empties stores,
-  // shows the program's main menu) and ends with platform::continue_at. cancel_on_esc blanks
+  // shows the program's main menu) and ends with continue_at. cancel_on_esc blanks
   // the program's cancel areas before it runs the hook.
   void set_esc_cancel(std::function<void()> hook) { esc_cancel_ = std::move(hook); }
   // Runs the cancel: the blanks of the traits, then the hook. When there is no hook, or it
-  // returns, continues at unhooked_cancel_place.
+  // returns, continues at FrameworkPlace::esc_cancelled.
   [[noreturn]] void run_esc_cancel();
 
  private:
@@ -123,6 +121,7 @@ class Framework {
   std::int16_t message_colour_ = 0;
   std::string remembered_time_;
   bool directory_listed_ = false;
+  NameSetup names_;
   std::function<void()> esc_cancel_;
 };
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/failure_rules.h"
 #include "common/frame.h"
+#include "common/program.h"
 #include "common/prompts.h"
 #include "platform/failure.h"
 
@@ -27,18 +29,6 @@ const ListingPlan drawings{drawing_groups};
 const ListingPlan drawings_and_templates{drawing_and_template_groups};
 const ListingPlan templates{template_groups};
 
-ListingPlan for_menu_option(int option, int conversion_kind) {
-  switch (option) {
-    case 2:
-      return drawings_and_templates;
-    case 4:
-      return templates;
-    case 6:
-      return conversion_kind == 3 || conversion_kind == 4 ? templates : drawings;
-    default:
-      return drawings;
-  }
-}
 }  // namespace listing
 
 namespace {
@@ -171,37 +161,20 @@ std::optional<EntryTouchAction> entry_touch_action(const Framework& fw, platform
   return std::nullopt;
 }
 
-// Failures while listing are the listing's own: they end it quietly. The program's handler is
-// set aside meanwhile, so a failure comes back here as a thrown HostFailure.
-class ListingFailures {
- public:
-  ListingFailures() : saved_(platform::install_failure_handler(nullptr)) {}
-  ~ListingFailures() { platform::install_failure_handler(saved_); }
-  ListingFailures(const ListingFailures&) = delete;
-  ListingFailures& operator=(const ListingFailures&) = delete;
-
- private:
-  platform::FailureHandler* saved_;
-};
-
 // The names of one group: each pattern in turn until one finds nothing or fails.
-std::vector<std::vector<std::string>> list_group(Framework& fw, const NameSetup& setup,
-                                                 const ListGroup& group) {
-  std::vector<std::vector<std::string>> found;
-  ListingFailures local;
+// A failure of a listing goes to the program's rules like any other; for the listing steps
+// they continue at one of the framework's listing places, which end the group (the template
+// listing goes on) or the whole listing.
+void list_group(Framework& fw, const NameSetup& setup, const ListGroup& group,
+                std::vector<std::vector<std::string>>& found) {
   for (const ListPattern& pattern : group.patterns) {
-    const std::string& drive =
-        pattern.drive == ListDrive::drawing ? setup.drawing_drive : setup.template_drive;
-    std::vector<std::string> names;
-    try {
-      names = fw.host().drives.list(drive + std::string(pattern.wildcard));
-    } catch (const platform::HostFailure&) {
-      break;
-    }
+    const bool drawings = pattern.drive == ListDrive::drawing;
+    const DuringStep during(drawings ? steps::list_drawing_files : steps::list_template_files);
+    std::vector<std::string> names = fw.host().drives.list(
+        (drawings ? setup.drawing_drive : setup.template_drive) + std::string(pattern.wildcard));
     if (names.empty()) break;
     found.push_back(std::move(names));
   }
-  return found;
 }
 
 // Waits for the next key of the entry, running the clock and the program's touch areas; F2 in
@@ -292,9 +265,12 @@ void list_directory(Framework& fw, const NameSetup& setup) {
   screen.locate(listing_first_row, 1);
 
   std::vector<std::vector<std::string>> patterns;
-  for (const ListGroup& group : setup.listing.groups) {
-    for (auto& names : list_group(fw, setup, group)) patterns.push_back(std::move(names));
-  }
+  continues_after(FrameworkPlace::directory_listing_ended, [&] {
+    for (const ListGroup& group : setup.listing.groups) {
+      continues_after(FrameworkPlace::drawing_listing_ended,
+                      [&] { list_group(fw, setup, group, patterns); });
+    }
+  });
 
   // Lay the names out in fields, each pattern from the start of a row.
   std::vector<std::vector<std::string>> rows;

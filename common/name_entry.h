@@ -7,59 +7,9 @@
 #include <string_view>
 
 #include "common/framework.h"
+#include "common/names.h"
 
 namespace quillet {
-
-// Which drive a typed drive prefix changes and which remembered name an empty entry restores.
-// The plotter program only ever enters drawings.
-enum class EntryKind { drawing, template_name };
-
-// Name mode: a drawing or template name. Page mode: the plotter's starting page, two digits.
-enum class EntryMode { name, page };
-
-// One pattern of a directory listing: the drawing drive or the template drive, then a wildcard.
-enum class ListDrive { drawing, template_drive };
-struct ListPattern {
-  ListDrive drive;
-  std::string_view wildcard;  // "*.P01"
-};
-// Patterns listed one after the other; the first that finds nothing (or cannot be read) ends
-// its group, and the listing goes on with the next group.
-struct ListGroup {
-  std::span<const ListPattern> patterns;
-};
-struct ListingPlan {
-  std::span<const ListGroup> groups;
-};
-
-namespace listing {
-// The plotter program: "*.P01" on the drawing drive.
-extern const ListingPlan drawings;
-// Drawings, then templates ("*.DGM", and "*.CLR" only when some "*.DGM" was found).
-extern const ListingPlan drawings_and_templates;
-// Templates alone ("*.DGM", then "*.CLR" as above).
-extern const ListingPlan templates;
-// The menu program's listing by the main-menu option being carried out (2 drawings and
-// templates, 3 drawings, 4 templates, 6 by conversion kind: 1-2 drawings, 3-4 templates).
-// Any other option lists drawings.
-ListingPlan for_menu_option(int option, int conversion_kind);
-}  // namespace listing
-
-// What the name entry works on besides the screen: the drives and remembered names of the
-// program, owned by the caller. Drives are 2 characters ("B:"), names 8, blank-filled.
-struct NameSetup {
-  std::string drawing_drive = "A:";
-  std::string template_drive = "A:";
-  std::string remembered_drawing;
-  std::string remembered_template;
-  // Menu program: the kind of name being entered. It also names the drive that check_data_disk
-  // asks for, so a template conversion sets template_name.
-  EntryKind kind = EntryKind::drawing;
-  // Menu program: while a file conversion is set up, an entry of a drive alone gives "".
-  bool conversion_setup = false;
-  // What list_directory lists.
-  ListingPlan listing = listing::drawings;
-};
 
 // Both data drives are drive A ("A:" or "a:" each): the data diskette and the program disk
 // share the drive, so the user swaps them.
@@ -84,9 +34,11 @@ void offer_directory(Framework& fw, NameSetup& setup);
 // Lists the names that match the setup's listing plan from row 6, column 1: five names to a
 // row in fields of 16 columns, each pattern starting on a new row, never past row 19 (when the
 // names do not fit, the last field says how many more there are). The rows 6-19 are blanked
-// first. A pattern that finds nothing, or a drive that is not ready or cannot be read, ends its
-// group quietly; so does any other failure of the listing (a drive text that names no drive,
-// as a damaged control record can hand over), which never reaches the program's handler.
+// first. A pattern that finds nothing ends its group. A failure of the listing goes to the
+// program's failure rules with the step steps::list_drawing_files or list_template_files; the
+// rules end the listing quietly by continuing at FrameworkPlace::drawing_listing_ended (the
+// template listing goes on) or FrameworkPlace::directory_listing_ended (the listing ends), and
+// the names found before the failure are shown.
 void list_directory(Framework& fw, const NameSetup& setup);
 
 // The prompt to put the data diskette into drive A before a listing; waits for a key or a

@@ -11,7 +11,6 @@
 #include "common/drawing_file.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/plot_stream_check.h"
-#include "platform/continuation.h"
 #include "platform/disk.h"
 #include "platform/failure.h"
 #include "platform/keys.h"
@@ -19,6 +18,7 @@
 #include "plotter/engine/glyph_table.h"
 #include "plotter/engine/plot_console.h"
 #include "plotter/engine/plot_engine.h"
+#include "plotter/places.h"
 
 using namespace quillet;
 using namespace quillet::plotter;
@@ -28,9 +28,12 @@ namespace {
 
 class StringChannel : public platform::PlotterChannel {
  public:
-  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  explicit StringChannel(std::string& sink) : sink_(sink) {}
+  void write(std::string_view bytes) override { sink_.append(bytes); }
   void close() override {}
-  std::string bytes_;
+
+ private:
+  std::string& sink_;
 };
 
 // Plays the input: each byte is one poll's key (or a touch, with the two bytes after it).
@@ -115,23 +118,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   PlotState state;
   state.plotter_model = static_cast<std::int16_t>(1 + choice % 3);
-  state.drawing_drive = "B:";
-  state.drawing_name = blank_filled_name(drawings[(choice / 3) % std::size(drawings)]);
   PlayedConsole console(in);
   PlotEngine engine(state, s.drives, console, s.glyphs);
-  StringChannel channel;
+  std::string bytes;
+  ChosenPlotSetup setup(
+      PlotChoices{.drawing_name = blank_filled_name(drawings[(choice / 3) % std::size(drawings)]),
+                  .start_page = 1 + more % 8,
+                  .format_number = 1 + (more / 8) % 7},
+      [&bytes] { return std::make_unique<StringChannel>(bytes); });
   try {
-    engine.begin_plot(channel);
-    engine.reset_for_new_drawing();
-    state.starting_page_text = page_row_text(1 + more % 8);
-    engine.send_paper_size();
-    state.format_number = static_cast<std::int16_t>(1 + (more / 8) % 7);
-    (void)engine.plot_drawing();
-  } catch (const platform::ContinueAt&) {
+    (void)engine.run_plot(setup);
+  } catch (const ContinueAt<Place>&) {
     // F2 or Esc abandoned the plot: what was sent so far must still be sound.
   } catch (const platform::HostFailure& f) {
     fuzz::broken("a plot of a sample drawing met a host failure", platform::describe(f));
   }
-  fuzz::check_plotter_stream(channel.bytes_, state.plotter_model);
+  fuzz::check_plotter_stream(bytes, state.plotter_model);
   return 0;
 }

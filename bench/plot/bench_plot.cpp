@@ -20,9 +20,12 @@ using namespace quillet::plotter;
 
 class CountingChannel : public quillet::platform::PlotterChannel {
  public:
-  void write(std::string_view bytes) override { bytes_ += bytes.size(); }
+  explicit CountingChannel(std::size_t& count) : count_(count) {}
+  void write(std::string_view bytes) override { count_ += bytes.size(); }
   void close() override {}
-  std::size_t bytes_ = 0;
+
+ private:
+  std::size_t& count_;
 };
 
 std::string digits(int v, int width) {
@@ -93,17 +96,12 @@ int main() {
       for (int first = 1; first < 4 * rows; first += 8) {  // eight screens: two rows a plot
         PlotState state;
         state.plotter_model = static_cast<std::int16_t>(model);
-        state.drawing_name = "BENCH   ";
         PensLoadedConsole console;
         PlotEngine engine(state, drives, console, glyphs);
-        CountingChannel channel;
-        engine.begin_plot(channel);
-        engine.reset_for_new_drawing();
-        state.starting_page_text = digits(first, 2);
-        engine.send_paper_size();
-        state.format_number = 7;  // eight screens
-        engine.plot_drawing();
-        bytes += channel.bytes_;
+        ChosenPlotSetup setup(
+            PlotChoices{.drawing_name = "BENCH   ", .start_page = first, .format_number = 7},
+            [&bytes] { return std::make_unique<CountingChannel>(bytes); });  // eight screens
+        engine.run_plot(setup);
       }
     }
     const double s =

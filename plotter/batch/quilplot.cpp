@@ -10,12 +10,12 @@
 #include <system_error>
 
 #include "common/drawing_file.h"
-#include "platform/continuation.h"
 #include "platform/disk.h"
 #include "platform/failure.h"
 #include "platform/plotter_channel.h"
 #include "plotter/engine/glyph_table.h"
 #include "plotter/engine/plot_engine.h"
+#include "plotter/places.h"
 #include "viewer/viewer.h"
 
 namespace quillet::plotter {
@@ -25,12 +25,12 @@ namespace {
 // The plotter stream kept in memory, so a failed plot leaves nothing half-written.
 class StringChannel : public platform::PlotterChannel {
  public:
-  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  explicit StringChannel(std::string& sink) : sink_(sink) {}
+  void write(std::string_view bytes) override { sink_.append(bytes); }
   void close() override {}
-  std::string& bytes() { return bytes_; }
 
  private:
-  std::string bytes_;
+  std::string& sink_;
 };
 
 // The batch console reports each page start to the progress line.
@@ -295,26 +295,17 @@ BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& pr
     const GlyphTable glyphs = read_glyph_table(drives);
     PlotState state;
     state.plotter_model = static_cast<std::int16_t>(options.model);
-    state.drawing_drive = "B:";
-    state.drawing_name = blank_filled_name(options.drawing);
     BatchConsole console(progress);
     PlotEngine engine(state, drives, console, glyphs);
-    StringChannel channel;
+    std::string bytes;
+    ChosenPlotSetup setup(PlotChoices{.drawing_drive = "B:",
+                                      .drawing_name = blank_filled_name(options.drawing),
+                                      .start_page = options.start_page,
+                                      .paper = options.paper.value_or('\0'),
+                                      .format_number = options.format},
+                          [&bytes] { return std::make_unique<StringChannel>(bytes); });
 
-    // The plot start: the store emptied, the port opened, the plotter initialised.
-    engine.begin_plot(channel);
-    // SELECT DRAWING and PAGE SELECTION.
-    engine.reset_for_new_drawing();
-    state.starting_page_text = page_row_text(options.start_page);
-    // The format screen: the paper command on opening, again for a paper key, then the format.
-    engine.send_paper_size();
-    if (options.paper) {
-      state.format_number = *options.paper == 'B' ? 9 : 8;
-      engine.send_paper_size();
-    }
-    state.format_number = static_cast<std::int16_t>(options.format);
-
-    const PlotOutcome outcome = engine.plot_drawing();
+    const PlotOutcome outcome = engine.run_plot(setup);
     if (outcome.end != PlotEnd::finished) {
       result.status = 1;
       result.error = outcome.message.empty()
@@ -323,13 +314,14 @@ BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& pr
                          : outcome.message;
       return result;
     }
-    result.bytes = std::move(channel.bytes());
+    engine.close_channel();
+    result.bytes = std::move(bytes);
     result.drawing_kind = state.layout.drawing_kind;
     result.palette = state.palette;
   } catch (const platform::HostFailure& failure) {
     result.status = 1;
     result.error = failure_text(failure);
-  } catch (const platform::ContinueAt&) {
+  } catch (const ContinueAt<Place>&) {
     // Only keys leave a plot this way, and the batch has none.
     result.status = 1;
     result.error = "plot abandoned";

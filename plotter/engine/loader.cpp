@@ -3,9 +3,14 @@
 
 #include "common/drawing_file.h"
 #include "common/numbers.h"
-#include "plotter/engine/plot_places.h"
+#include "plotter/places.h"
 
 namespace quillet::plotter {
+
+namespace steps {
+const Step open_page_row_file{"opening the page row file"};
+const Step open_text_file{"opening the text file"};
+}  // namespace steps
 
 namespace {
 
@@ -24,7 +29,10 @@ void load_text_file(PlotState& state, platform::Drives& drives, TextLineStore& t
     state.colour_pass = single_colour_pass;
     state.layout.drawing_kind = high_resolution_drawing;
   }
-  platform::RecordFile file = drives.open(path, static_cast<std::size_t>(state.text_record_length));
+  platform::RecordFile file = [&] {
+    const DuringStep during(steps::open_text_file);
+    return drives.open(path, static_cast<std::size_t>(state.text_record_length));
+  }();
   for (int n = 1; n <= max_text_lines; ++n) text.lines[n].clear();
   while (const std::optional<std::string> record = file.read_next()) {
     if (first) state.load_needed = false;
@@ -64,7 +72,10 @@ void load_once(PlotState& state, platform::Drives& drives, PlotConsole& console,
   console.show_loading_drawing_files();
   const std::string path =
       page_row_path(state.drawing_drive, state.drawing_name, state.page_row_text);
-  platform::RecordFile file = drives.open(path, drawing_record_length);
+  platform::RecordFile file = [&] {
+    const DuringStep during(steps::open_page_row_file);
+    return drives.open(path, drawing_record_length);
+  }();
   strings.empty();
   bool first_record = true;
   bool full = false;
@@ -120,14 +131,9 @@ std::string short_form(std::string_view piece) {
 
 void load_page_row(PlotState& state, platform::Drives& drives, PlotConsole& console,
                    DrawingStringStore& strings, TextLineStore& text) {
-  for (;;) {
-    try {
-      load_once(state, drives, console, strings, text);
-      return;
-    } catch (const platform::ContinueAt& jump) {
-      if (!is_place(jump, PlotPlace::load_page_row)) throw;
-    }
-  }
+  continues_after(Place::end_loader, [&] {
+    lands_at(Place::load_page_row, [&] { load_once(state, drives, console, strings, text); });
+  });
 }
 
 void empty_drawing_strings(DrawingStringStore& strings) { strings.empty(); }

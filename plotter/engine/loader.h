@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/failure_rules.h"
 #include "platform/disk.h"
 #include "plotter/engine/plot_console.h"
 #include "plotter/engine/plot_state.h"
@@ -11,11 +12,18 @@
 
 namespace quillet::plotter {
 
+// The loader's steps that the plotter's failure rules tell apart.
+namespace steps {
+extern const Step open_page_row_file;
+extern const Step open_text_file;
+}  // namespace steps
+
 // Loads the page row named by the drawing drive, the drawing name and the page row text of the
 // state into the stores, and sets the drawing kind, colour pass, text record length, palette,
 // extent selector, load-needed mark and page-missing flag. A file that does not exist reads as
-// empty; nothing is created or deleted on the disk. When the failure handler answers a disk
-// failure with PlotPlace::load_page_row (after the data-disk prompt), loading starts again.
+// empty; nothing is created or deleted on the disk. The loader owns two places: a failure rule
+// that continues at Place::load_page_row (after the data-disk prompt) starts loading again from
+// its first step, one that continues at Place::end_loader ends the loading at once.
 void load_page_row(PlotState& state, platform::Drives& drives, PlotConsole& console,
                    DrawingStringStore& strings, TextLineStore& text);
 

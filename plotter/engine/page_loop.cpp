@@ -5,7 +5,7 @@
 #include "common/numbers.h"
 #include "plotter/engine/loader.h"
 #include "plotter/engine/plot_engine.h"
-#include "plotter/engine/plot_places.h"
+#include "plotter/places.h"
 
 namespace quillet::plotter {
 
@@ -122,14 +122,56 @@ PlotEngine::PlotEngine(PlotState& state, platform::Drives& drives, PlotConsole& 
 
 PlotEngine::~PlotEngine() = default;
 
-void PlotEngine::begin_plot(platform::PlotterChannel& channel) {
-  empty_drawing_strings();
-  initialise_plotter(channel);
+void ChosenPlotSetup::select_drawing(PlotState& state) {
+  state.drawing_drive = choices_.drawing_drive;
+  state.drawing_name = choices_.drawing_name;
 }
 
-void PlotEngine::initialise_plotter(platform::PlotterChannel& channel) {
+void ChosenPlotSetup::select_start_page(PlotState& state) {
+  state.starting_page_text = page_row_text(choices_.start_page);
+}
+
+void ChosenPlotSetup::select_format_and_paper(PlotEngine& engine) {
+  PlotState& state = engine.state();
+  if (choices_.paper != 0) {
+    state.format_number = choices_.paper == 'B' ? 9 : 8;
+    engine.send_paper_size();
+  }
+  state.format_number = static_cast<std::int16_t>(choices_.format_number);
+}
+
+PlotOutcome PlotEngine::run_plot(PlotSetup& setup) {
+  open_plot(setup);
+  return select_and_plot(setup);
+}
+
+void PlotEngine::open_plot(PlotSetup& setup) {
+  close_channel();
+  empty_drawing_strings();
+  initialise_plotter(setup.open_channel());
+}
+
+PlotOutcome PlotEngine::select_and_plot(PlotSetup& setup) {
+  reset_for_new_drawing();
+  setup.select_drawing(state_);
+  setup.select_start_page(state_);
+  send_paper_size();
+  setup.select_format_and_paper(*this);
+  return plot_drawing();
+}
+
+void PlotEngine::initialise_plotter(std::unique_ptr<platform::PlotterChannel> channel) {
+  close_channel();
+  channel_ = std::move(channel);
+  out_ = plotter::initialise_plotter(state_.plotter_model, *channel_);
+}
+
+void PlotEngine::close_channel() {
   out_.reset();
-  out_ = plotter::initialise_plotter(state_.plotter_model, channel);
+  if (!channel_) return;
+  // Dropped before it is closed: a failure of the close leaves no channel behind.
+  const std::unique_ptr<platform::PlotterChannel> channel = std::move(channel_);
+  channel->close();
 }
 
 void PlotEngine::reset_for_new_drawing() {
@@ -177,14 +219,8 @@ PlotOutcome PlotEngine::plot_drawing() {
   // later page column would otherwise skip that screen's text when the last plot, of this
   // drawing or another, lettered the same column last.
   state_.text_block_marker = 0;
-  for (;;) {
-    try {
-      return continue_page_loop();
-    } catch (const platform::ContinueAt& jump) {
-      // F2 abandoned the colour: the next pen is in, the pass starts again.
-      if (!is_place(jump, PlotPlace::continue_page_loop)) throw;
-    }
-  }
+  // F2 abandons a colour: the next pen is in, and the pass starts again from here.
+  return lands_at(Place::continue_page_loop, [&] { return continue_page_loop(); });
 }
 
 PlotOutcome PlotEngine::continue_page_loop() {
@@ -309,7 +345,7 @@ void PlotEngine::poll_plot_keys() {
     out_->pen_up();
     console_.blank_work_area();
     out_->finish();
-    platform::continue_at(PlotPlace::start_plot);
+    continue_at(Place::start_plot);
   }
   if (key.size() != 2) {
     last_key_.clear();
@@ -325,10 +361,10 @@ void PlotEngine::poll_plot_keys() {
       if (state_.colour_pass > 2) {
         // The last pen: the plot is abandoned without the finishing commands.
         console_.blank_work_area();
-        platform::continue_at(PlotPlace::start_plot);
+        continue_at(Place::start_plot);
       }
       take_next_pen();
-      platform::continue_at(PlotPlace::continue_page_loop);
+      continue_at(Place::continue_page_loop);
     case 61:
       state_.slow_speed = !state_.slow_speed;
       out_->speed(state_.slow_speed);

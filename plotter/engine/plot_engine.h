@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,7 +42,7 @@ struct PenState {
 };
 
 // How a plot's page loop ended, when it was not abandoned by a plot control key (those leave
-// by platform::ContinueAt with PlotPlace::start_plot).
+// by continue_at(Place::start_plot)).
 enum class PlotEnd {
   finished,         // every page and pass plotted, finishing commands sent: start_plot next
   page_row_missing  // abandoned on a missing page row file: select_next_drawing next
@@ -62,6 +63,49 @@ std::int16_t format_page_extent(std::int16_t format_code);
 // The pen prompt of a colour pass for a plotter model and palette.
 PenPrompt pen_prompt(int colour_pass, int plotter_model, int palette, bool automatic);
 
+class PlotEngine;
+
+// What a plot is set up with: the plotter channel it goes to and the choices of the selection
+// screens. The plotter program answers from its screens (SELECT DRAWING, PAGE SELECTION, the
+// PLOTTER FORMAT MENU); the batch plotter, its benchmark and fuzz target from fixed choices.
+class PlotSetup {
+ public:
+  virtual ~PlotSetup() = default;
+  // Opens the plotter channel; a failure goes to the failure handler.
+  virtual std::unique_ptr<platform::PlotterChannel> open_channel() = 0;
+  // SELECT DRAWING: the drawing drive and name of the state.
+  virtual void select_drawing(PlotState& state) = 0;
+  // PAGE SELECTION: the starting page text of the state.
+  virtual void select_start_page(PlotState& state) = 0;
+  // The PLOTTER FORMAT MENU, after the engine has sent the paper size on its opening: the
+  // format number of the state; a paper key sets the format number to 8 or 9 and calls
+  // engine.send_paper_size().
+  virtual void select_format_and_paper(PlotEngine& engine) = 0;
+};
+
+// Fixed answers to the selection screens.
+struct PlotChoices {
+  std::string drawing_drive = "B:";
+  std::string drawing_name;  // 8 characters, blank-filled
+  int start_page = 1;        // 1-99
+  char paper = 0;            // 'A' or 'B' when the paper key is pressed, 0 when not
+  int format_number = 1;     // the format menu option, 1-7
+};
+
+class ChosenPlotSetup final : public PlotSetup {
+ public:
+  using Opener = std::function<std::unique_ptr<platform::PlotterChannel>()>;
+  ChosenPlotSetup(PlotChoices choices, Opener open) : choices_(std::move(choices)), open_(open) {}
+  std::unique_ptr<platform::PlotterChannel> open_channel() override { return open_(); }
+  void select_drawing(PlotState& state) override;
+  void select_start_page(PlotState& state) override;
+  void select_format_and_paper(PlotEngine& engine) override;
+
+ private:
+  PlotChoices choices_;
+  Opener open_;
+};
+
 class PlotEngine {
  public:
   PlotEngine(PlotState& state, platform::Drives& drives, PlotConsole& console,
@@ -71,11 +115,21 @@ class PlotEngine {
   PlotEngine& operator=(const PlotEngine&) = delete;
 
   // ---- The flow of one plot, in the order the plotter program runs it ----
-  // The start of a plot once the port is open: the drawing-string store emptied and the
-  // plotter initialised on the channel (which must outlive the plot or the next call).
-  void begin_plot(platform::PlotterChannel& channel);
-  // Plotter initialisation alone, for the state's model.
-  void initialise_plotter(platform::PlotterChannel& channel);
+  // A whole plot: open_plot, then select_and_plot.
+  PlotOutcome run_plot(PlotSetup& setup);
+  // The start of a plot: the channel of an earlier plot closed, the drawing-string store
+  // emptied, the channel opened and the plotter initialised for the state's model.
+  void open_plot(PlotSetup& setup);
+  // The selection screens with the port left open, then the plot: new-drawing values, SELECT
+  // DRAWING, PAGE SELECTION, the paper size, the format screen, plot_drawing.
+  PlotOutcome select_and_plot(PlotSetup& setup);
+  // Plotter initialisation alone, for the state's model; the engine owns the channel from now
+  // on (an earlier one is closed first).
+  void initialise_plotter(std::unique_ptr<platform::PlotterChannel> channel);
+  // Closes the channel (the Esc cancel, the end of the program); the plotter output goes with
+  // it, so nothing refers to a closed port.
+  void close_channel();
+  bool channel_open() const { return channel_ != nullptr; }
   // The values SELECT DRAWING sets for each new plot: load needed, nothing plotted yet, no
   // page missing, automatic pen selection and slow speed off.
   void reset_for_new_drawing();
@@ -107,6 +161,7 @@ class PlotEngine {
   // Empties both stores (the Esc cancel).
   void empty_stores();
 
+  PlotState& state() { return state_; }
   DrawingStringStore& strings() { return strings_; }
   TextLineStore& text_lines() { return text_; }
   PenState& pen() { return pen_; }
@@ -126,6 +181,8 @@ class PlotEngine {
   platform::Drives& drives_;
   PlotConsole& console_;
   const GlyphTable& glyphs_;
+  // The channel before the output that writes to it, so the output goes first.
+  std::unique_ptr<platform::PlotterChannel> channel_;
   std::unique_ptr<PlotterOutput> out_;
   DrawingStringStore strings_;
   TextLineStore text_;

@@ -7,6 +7,7 @@
 
 #include "common/framework.h"
 #include "platform/fake/fake_host.h"
+#include "tests/common/test_traits.h"
 
 namespace quillet {
 namespace {
@@ -16,8 +17,8 @@ using platform::DateTime;
 class FrameTest : public ::testing::Test {
  protected:
   platform::FakeHost fake;
-  Framework menu{fake.host(), ProgramKind::menu};
-  Framework plotter{fake.host(), ProgramKind::plotter};
+  Framework menu{fake.host(), traits_of(ProgramKind::menu)};
+  Framework plotter{fake.host(), traits_of(ProgramKind::plotter)};
   platform::TextScreen& screen = fake.screen;
 
   void fill_screen(char c) {

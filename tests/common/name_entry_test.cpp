@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/failure_rules.h"
 #include "common/framework.h"
+#include "common/program.h"
 #include "common/prompts.h"
-#include "platform/continuation.h"
 #include "platform/failure.h"
 #include "platform/fake/fake_host.h"
 #include "prompt_outcome.h"
+#include "tests/common/test_traits.h"
 
 namespace quillet {
 namespace {
@@ -27,7 +29,8 @@ constexpr const char* no_extension = "DO NOT INCLUDE A FILE EXTENSION WHEN ENTER
 constexpr const char* too_long = "DRAWING NAME CANNOT EXCEED 8 CHARACTERS";
 constexpr const char* bad_range = "INVALID FROM/TO RANGE ENTERED - TRY AGAIN";
 
-enum class TestPlace { cancelled = 3 };
+enum class TestPlace { cancelled };
+constexpr bool is_place_enum(TestPlace) { return true; }
 
 class NameEntryTest : public ::testing::Test {
  protected:
@@ -44,10 +47,10 @@ class NameEntryTest : public ::testing::Test {
   }
 
   Framework make(ProgramKind kind) {
-    Framework fw{fake.host(), kind};
+    Framework fw{fake.host(), traits_of(kind)};
     fw.set_esc_cancel([this] {
       ++cancels;
-      platform::continue_at(TestPlace::cancelled);
+      continue_at(TestPlace::cancelled);
     });
     return fw;
   }
@@ -79,7 +82,7 @@ class NameEntryTest : public ::testing::Test {
   void fill_screen(char c) { testing::fill_screen(screen, c); }
   // Runs `body`: "returned", "cancelled" or "waiting" (the script ran out first).
   std::string outcome(const std::function<void()>& body) {
-    return testing::outcome_of(body, static_cast<int>(TestPlace::cancelled));
+    return testing::outcome_of(body, TestPlace::cancelled);
   }
 };
 
@@ -517,10 +520,6 @@ TEST_F(NameEntryTest, ListingFollowsThePlan) {
        listing::drawings_and_templates,
        {"BARN.P01        HOUSE.P01", "T1.DGM", "T2.CLR"}},
       {"templates", listing::templates, {"T1.DGM", "T2.CLR"}},
-      {"option 3", listing::for_menu_option(3, 0), {"BARN.P01        HOUSE.P01"}},
-      {"option 4", listing::for_menu_option(4, 0), {"T1.DGM", "T2.CLR"}},
-      {"option 6 kind 2", listing::for_menu_option(6, 2), {"BARN.P01        HOUSE.P01"}},
-      {"option 6 kind 3", listing::for_menu_option(6, 3), {"T1.DGM", "T2.CLR"}},
   };
   for (const auto& c : cases) {
     Framework fw = make(ProgramKind::menu);
@@ -543,13 +542,30 @@ TEST_F(NameEntryTest, ListingEndsQuietlyOnEmptyOrFailingPatterns) {
   fake.write_file("B/T2.CLR", "");
   setup.listing = listing::drawings_and_templates;
 
-  struct Handler : platform::FailureHandler {
-    int calls = 0;
-    void handle(const platform::HostFailure&) override { ++calls; }
-  } handler;
-  platform::install_failure_handler(&handler);
-
+  // The listing rows of a program's rules: a failing drawing listing goes on with the
+  // templates, a failing template listing ends the listing.
+  struct Counted {
+    int failures = 0;
+  } counted;
+  const auto count = [](Counted& c, const platform::HostFailure&) { ++c.failures; };
+  const FailureRule<TestPlace, Counted> rules[] = {
+      {KindSet::any(),
+       &steps::list_drawing_files,
+       {},
+       MessageStyle::none,
+       count,
+       FrameworkPlace::drawing_listing_ended},
+      {KindSet::any(),
+       &steps::list_template_files,
+       {},
+       MessageStyle::none,
+       count,
+       FrameworkPlace::directory_listing_ended},
+  };
   Framework fw = make(ProgramKind::menu);
+  RuleHandler<TestPlace, Counted> handler(rules, fw, counted);
+  const platform::ScopedFailureHandler installed(&handler);
+
   // No ".DGM": the template group ends before "*.CLR".
   list_directory(fw, setup);
   EXPECT_EQ(screen.text_at(6, 1, 16), "HOUSE.P01       ");
@@ -573,8 +589,10 @@ TEST_F(NameEntryTest, ListingEndsQuietlyOnEmptyOrFailingPatterns) {
   list_directory(fw, setup);
   EXPECT_EQ(screen.text_at(6, 1, 6), "T1.DGM");
 
-  EXPECT_EQ(handler.calls, 0);
-  EXPECT_EQ(platform::installed_failure_handler(), &handler);
+  // The not-ready drive, the read failure and the drive that is no drive reached the rules;
+  // none left a message.
+  EXPECT_EQ(counted.failures, 3);
+  EXPECT_EQ(fw.pending_message(), "");
   EXPECT_TRUE(fw.directory_listed());
 }
 

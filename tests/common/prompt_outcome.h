@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/continuation.h"
+#include "common/program.h"
 #include "platform/fake/scripted_input.h"
 #include "platform/text_screen.h"
 
@@ -23,11 +23,12 @@ inline void fill_screen(platform::TextScreen& screen, char c) {
 
 // Runs `body`: "returned", "cancelled" (it continued at `cancelled_place`) or "waiting" (the
 // script ran out first).
-inline std::string outcome_of(const std::function<void()>& body, int cancelled_place) {
+template <ProgramPlace Place>
+std::string outcome_of(const std::function<void()>& body, Place cancelled_place) {
   try {
     body();
     return "returned";
-  } catch (const platform::ContinueAt& at) {
+  } catch (const ContinueAt<Place>& at) {
     EXPECT_EQ(at.place, cancelled_place);
     return "cancelled";
   } catch (const platform::ScriptExhausted&) {

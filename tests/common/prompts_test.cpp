@@ -7,9 +7,10 @@
 #include <string>
 
 #include "common/framework.h"
-#include "platform/continuation.h"
+#include "common/program.h"
 #include "platform/fake/fake_host.h"
 #include "prompt_outcome.h"
+#include "tests/common/test_traits.h"
 
 namespace quillet {
 namespace {
@@ -17,7 +18,8 @@ namespace {
 using platform::KeyText;
 namespace key = platform::key;
 
-enum class TestPlace { cancelled = 7 };
+enum class TestPlace { cancelled };
+constexpr bool is_place_enum(TestPlace) { return true; }
 
 // One scripted event: a key, or a touch when key is null.
 struct Event {
@@ -35,10 +37,10 @@ class PromptsTest : public ::testing::Test {
   int cancels = 0;
 
   Framework make(ProgramKind kind) {
-    Framework fw{fake.host(), kind};
+    Framework fw{fake.host(), traits_of(kind)};
     fw.set_esc_cancel([this] {
       ++cancels;
-      platform::continue_at(TestPlace::cancelled);
+      continue_at(TestPlace::cancelled);
     });
     return fw;
   }
@@ -54,7 +56,7 @@ class PromptsTest : public ::testing::Test {
   void fill_screen(char c) { testing::fill_screen(screen, c); }
   // Runs `body`: "returned", "cancelled" or "waiting" (the script ran out first).
   std::string outcome(const std::function<void()>& body) {
-    return testing::outcome_of(body, static_cast<int>(TestPlace::cancelled));
+    return testing::outcome_of(body, TestPlace::cancelled);
   }
 };
 
@@ -158,12 +160,12 @@ TEST_F(PromptsTest, CancelBlanksTheProgramsAreasBeforeItsHook) {
 }
 
 TEST_F(PromptsTest, CancelWithoutHookStillLeaves) {
-  Framework fw{fake.host(), ProgramKind::menu};
+  Framework fw{fake.host(), traits_of(ProgramKind::menu)};
   try {
     cancel_on_esc(fw, key::esc);
     FAIL() << "the cancel returned";
-  } catch (const platform::ContinueAt& at) {
-    EXPECT_EQ(at.place, unhooked_cancel_place);
+  } catch (const ContinueAt<FrameworkPlace>& at) {
+    EXPECT_EQ(at.place, FrameworkPlace::esc_cancelled);
   }
 }
 

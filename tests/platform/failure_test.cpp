@@ -7,17 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/continuation.h"
-
 namespace quillet::platform {
 namespace {
+
+// What a program's handler throws to leave the failed operation.
+struct Jumped {
+  int where;
+};
 
 class Recorder : public FailureHandler {
  public:
   explicit Recorder(bool jump) : jump_(jump) {}
   void handle(const HostFailure& f) override {
     seen.push_back(f);
-    if (jump_) continue_at(7);
+    if (jump_) throw Jumped{7};
   }
   std::vector<HostFailure> seen;
 
@@ -52,8 +55,8 @@ TEST_F(FailureReport, HandlerRunsAtTheFailureAndItsJumpGoesThrough) {
   try {
     report_failure({FailureKind::not_ready, Operation::open, "B:", 0});
     FAIL() << "report_failure returned";
-  } catch (const ContinueAt& at) {
-    EXPECT_EQ(at.place, 7);
+  } catch (const Jumped& jump) {
+    EXPECT_EQ(jump.where, 7);
   }
   ASSERT_EQ(r.seen.size(), 1u);
   EXPECT_EQ(r.seen[0].kind, FailureKind::not_ready);

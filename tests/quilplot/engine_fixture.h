@@ -110,7 +110,7 @@ class EngineFixture : public ::testing::Test {
   // Prepares a plot as the flow does and runs it; returns the bytes sent.
   std::string plot(int format_code, int starting_page = 1, int model = 1) {
     state_.plotter_model = static_cast<std::int16_t>(model);
-    engine_.initialise_plotter(channel_);
+    engine_.initialise_plotter(std::make_unique<platform::CapturedChannel>(channel_.capture()));
     engine_.reset_for_new_drawing();
     state_.starting_page_text = (starting_page < 10 ? "0" : "") + std::to_string(starting_page);
     // The format number that maps to the code.
@@ -123,7 +123,7 @@ class EngineFixture : public ::testing::Test {
   // Sets up a page frame without a plot, for interpreter tests.
   void begin_page(int model = 1, int kind = 2, int format_code = 7, int pass = 4) {
     state_.plotter_model = static_cast<std::int16_t>(model);
-    engine_.initialise_plotter(channel_);
+    engine_.initialise_plotter(std::make_unique<platform::CapturedChannel>(channel_.capture()));
     state_.layout.drawing_kind = static_cast<std::int16_t>(kind);
     state_.layout.format_code = static_cast<std::int16_t>(format_code);
     state_.colour_pass = static_cast<std::int16_t>(pass);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "plotter/engine/plot_places.h"
+#include "plotter/places.h"
 
 namespace quillet::plotter::testing {
 namespace {
@@ -236,8 +236,8 @@ TEST_F(InterpreterTest, EscDuringACircleStopsAtOnceAfterTheFinishingCommands) {
   bool cancelled = false;
   try {
     engine_.plot_page_strings();
-  } catch (const platform::ContinueAt& jump) {
-    cancelled = is_place(jump, PlotPlace::start_plot);
+  } catch (const ContinueAt<Place>& jump) {
+    cancelled = jump.place == Place::start_plot;
   }
   EXPECT_TRUE(cancelled);
   const Lines lines = lines_of(channel_.bytes());

@@ -5,7 +5,7 @@
 #include "platform/failure.h"
 #include "platform/fake/disk_faults.h"
 #include "plotter/engine/loader.h"
-#include "plotter/engine/plot_places.h"
+#include "plotter/places.h"
 
 #include <algorithm>
 
@@ -230,14 +230,14 @@ namespace quillet::plotter::testing {
 namespace {
 
 // The plotter program's handler answers a disk failure while a drawing file is opened with the
-// data-disk prompt and PlotPlace::load_page_row; the loader then starts the page row again.
+// data-disk prompt and Place::load_page_row; the loader then starts the page row again.
 class DataDiskPrompt : public platform::FailureHandler {
  public:
   int prompts = 0;
   void handle(const platform::HostFailure& failure) override {
     if (failure.kind != platform::FailureKind::not_ready) return;
     ++prompts;
-    platform::continue_at(PlotPlace::load_page_row);
+    continue_at(Place::load_page_row);
   }
 };
 
@@ -248,9 +248,10 @@ TEST_F(LoaderTest, DiskNotReadyWhileOpeningLoadsThePageRowAgain) {
   faults.fail(platform::Operation::open, 1, platform::FailureKind::not_ready, "TEST.T01");
   faults.attach(drives_);
   DataDiskPrompt handler;
-  platform::FailureHandler* before = platform::install_failure_handler(&handler);
-  load();
-  platform::install_failure_handler(before);
+  {
+    const platform::ScopedFailureHandler installed(&handler);
+    load();
+  }
   drives_.set_fault_hook({});
   EXPECT_EQ(handler.prompts, 1);
   EXPECT_EQ(std::count(console_.events.begin(), console_.events.end(), "loading"), 2);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine_fixture.h"
-#include "plotter/engine/plot_places.h"
+#include "plotter/places.h"
 
 namespace quillet::plotter::testing {
 namespace {
@@ -239,8 +239,8 @@ TEST_F(PageLoopTest, F2AndEscOnTheLastPenAbandonThePlot) {
     bool to_start_plot = false;
     try {
       plot(format_one, 1);
-    } catch (const platform::ContinueAt& jump) {
-      to_start_plot = is_place(jump, PlotPlace::start_plot);
+    } catch (const ContinueAt<Place>& jump) {
+      to_start_plot = jump.place == Place::start_plot;
     }
     EXPECT_TRUE(to_start_plot);
     EXPECT_EQ(count_lines(channel_.bytes(), "SP;"), c.finishing);
@@ -250,7 +250,7 @@ TEST_F(PageLoopTest, F2AndEscOnTheLastPenAbandonThePlot) {
 TEST_F(PageLoopTest, TouchOnTheEscRowCancelsLikeEsc) {
   write_row(1);
   console_.touches_at_poll[4] = platform::Touch{14, 20};
-  EXPECT_THROW(plot(format_one, 1), platform::ContinueAt);
+  EXPECT_THROW(plot(format_one, 1), ContinueAt<Place>);
   EXPECT_EQ(lines_of(channel_.bytes()).back(), "SP;");
 }
 

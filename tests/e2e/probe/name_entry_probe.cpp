@@ -20,9 +20,11 @@
 #include "common/frame.h"
 #include "common/framework.h"
 #include "common/name_entry.h"
+#include "common/program.h"
+#include "menu/failure_table.h"
+#include "menu/menu_traits.h"
 #include "platform/chain.h"
 #include "platform/clock.h"
-#include "platform/continuation.h"
 #include "platform/disk.h"
 #include "platform/failure.h"
 #include "platform/fake/fake_clock.h"
@@ -31,6 +33,8 @@
 #include "platform/plotter_channel.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/text_screen.h"
+#include "plotter/failure_table.h"
+#include "plotter/plotter_traits.h"
 
 namespace {
 
@@ -128,9 +132,18 @@ void wait_for_any_key(TerminalBackend& term) {
   }
 }
 
-int name_entry(Host host, TerminalBackend& term, quillet::ProgramKind kind,
-               const std::string& drive) {
-  quillet::Framework fw(host, kind);
+// The entry runs with the traits and the failure rules of the program it stands for.
+int name_entry(Host host, TerminalBackend& term, bool plotter, const std::string& drive) {
+  quillet::Framework fw(
+      host, plotter ? quillet::plotter::plotter_traits() : quillet::menu::menu_traits());
+  quillet::menu::FailureContext menu_context{fw};
+  quillet::plotter::FailureContext plotter_context{fw};
+  quillet::RuleHandler<quillet::menu::Place, quillet::menu::FailureContext> menu_rules(
+      quillet::menu::failure_rules(), fw, menu_context);
+  quillet::RuleHandler<quillet::plotter::Place, quillet::plotter::FailureContext> plotter_rules(
+      quillet::plotter::failure_rules(), fw, plotter_context);
+  const ScopedFailureHandler rules(plotter ? static_cast<FailureHandler*>(&plotter_rules)
+                                           : &menu_rules);
   TextScreen& screen = host.screen;
   screen.set_colours(7, 1);
   screen.clear();
@@ -146,7 +159,7 @@ int name_entry(Host host, TerminalBackend& term, quillet::ProgramKind kind,
     const quillet::NameEntry got = quillet::enter_name(fw, setup);
     result = "GOT [" + got.entry + "] LEN " + std::to_string(got.length) + " DRIVE " +
              setup.drawing_drive;
-  } catch (const ContinueAt&) {
+  } catch (const quillet::ContinueAt<quillet::FrameworkPlace>&) {
     result = "CANCELLED";
   } catch (const HostFailure& f) {
     result = std::string("FAILURE ") + to_string(f.kind);
@@ -170,7 +183,7 @@ std::optional<DateTime> parse_time(const char* text) {
 
 int main(int argc, char** argv) {
   bool echo = false;
-  quillet::ProgramKind kind = quillet::ProgramKind::menu;
+  bool plotter = false;
   std::string drive = "A:";
   std::optional<DateTime> start;
   for (int i = 1; i < argc; ++i) {
@@ -178,7 +191,7 @@ int main(int argc, char** argv) {
     if (arg == "--echo") {
       echo = true;
     } else if (arg == "--plotter") {
-      kind = quillet::ProgramKind::plotter;
+      plotter = true;
     } else if (arg == "--drive" && i + 1 < argc) {
       drive = argv[++i];
     } else if (arg == "--time" && i + 1 < argc) {
@@ -196,6 +209,6 @@ int main(int argc, char** argv) {
   Drives drives = Drives::from_environment();
   NoChainer chainer;
   NoPorts ports;
-  return name_entry(Host{screen, term, term, clock, term, drives, chainer, ports}, term, kind,
+  return name_entry(Host{screen, term, term, clock, term, drives, chainer, ports}, term, plotter,
                     drive);
 }

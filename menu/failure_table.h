@@ -1,0 +1,21 @@
+// The menu program's failure rules, in the order they are tried.
+#pragma once
+
+#include <span>
+
+#include "common/failure_rules.h"
+#include "common/framework.h"
+#include "menu/places.h"
+
+namespace quillet::menu {
+
+// What the rules' tidy steps work on.
+struct FailureContext {
+  Framework& fw;
+};
+
+using Rule = FailureRule<Place, FailureContext>;
+
+std::span<const Rule> failure_rules();
+
+}  // namespace quillet::menu

@@ -1,0 +1,111 @@
+// Both programs' failure tables walked row by row: kind and step to message, steadiness and
+// where the program continues, without throwing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "common/failure_rules.h"
+#include "menu/failure_table.h"
+#include "menu/menu_traits.h"
+#include "plotter/engine/loader.h"
+#include "plotter/failure_table.h"
+
+namespace quillet {
+namespace {
+
+using platform::FailureKind;
+
+template <typename Place>
+std::string continuation_text(const Continuation<Place>& next) {
+  if (std::holds_alternative<NotHandled>(next)) return "not handled";
+  if (const FrameworkPlace* f = std::get_if<FrameworkPlace>(&next)) {
+    return *f == FrameworkPlace::drawing_listing_ended     ? "template listing"
+           : *f == FrameworkPlace::directory_listing_ended ? "end of listing"
+                                                           : "esc cancelled";
+  }
+  return "place " + std::to_string(static_cast<int>(std::get<Place>(next)));
+}
+
+struct Case {
+  const char* what;
+  FailureKind kind;
+  const Step* step;
+  const char* message;  // nullptr: no rule matches
+  MessageStyle style;
+  bool tidies;
+  std::string next;
+};
+
+template <typename Place, typename Context>
+void walk(std::span<const FailureRule<Place, Context>> rules, std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    const auto* rule = find_rule(rules, c.kind, c.step);
+    if (c.message == nullptr) {
+      EXPECT_EQ(rule, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_NE(rule, nullptr) << c.what;
+    EXPECT_EQ(rule->message, c.message) << c.what;
+    EXPECT_EQ(rule->style, c.style) << c.what;
+    EXPECT_EQ(rule->tidy != nullptr, c.tidies) << c.what;
+    EXPECT_EQ(continuation_text<Place>(rule->next), c.next) << c.what;
+  }
+}
+
+TEST(PlotterFailureTable, EveryRow) {
+  const std::string load_again =
+      "place " + std::to_string(static_cast<int>(plotter::Place::load_page_row));
+  const Case cases[] = {
+      {"empty data disk", FailureKind::file_not_found, &steps::list_drawing_files, "",
+       MessageStyle::none, false, "end of listing"},
+      {"listing, drive out", FailureKind::not_ready, &steps::list_drawing_files, "",
+       MessageStyle::none, false, "end of listing"},
+      {"listing, unreadable", FailureKind::media_error, &steps::list_drawing_files, "",
+       MessageStyle::none, false, "end of listing"},
+      {"page row, drive out", FailureKind::not_ready, &plotter::steps::open_page_row_file, "",
+       MessageStyle::none, true, load_again},
+      {"text file, unreadable", FailureKind::media_error, &plotter::steps::open_text_file, "",
+       MessageStyle::none, true, load_again},
+      {"page row, disk full", FailureKind::disk_full, &plotter::steps::open_page_row_file, nullptr,
+       MessageStyle::none, false, ""},
+  };
+  walk(plotter::failure_rules(), std::span<const Case>(cases));
+}
+
+TEST(MenuFailureTable, EveryRow) {
+  const Case cases[] = {
+      {"drawings, empty disk", FailureKind::file_not_found, &steps::list_drawing_files, "",
+       MessageStyle::none, false, "template listing"},
+      {"drawings, drive out", FailureKind::not_ready, &steps::list_drawing_files, "",
+       MessageStyle::none, false, "template listing"},
+      {"templates, unreadable", FailureKind::media_error, &steps::list_template_files, "",
+       MessageStyle::none, false, "end of listing"},
+      {"templates, no .DGM", FailureKind::file_not_found, &steps::list_template_files, "",
+       MessageStyle::none, false, "end of listing"},
+  };
+  walk(menu::failure_rules(), std::span<const Case>(cases));
+}
+
+TEST(MenuListing, ByMainMenuOption) {
+  const struct {
+    int option, kind;
+    const ListingPlan* plan;
+  } cases[] = {
+      {2, 0, &listing::drawings_and_templates},
+      {3, 0, &listing::drawings},
+      {4, 0, &listing::templates},
+      {6, 1, &listing::drawings},
+      {6, 2, &listing::drawings},
+      {6, 3, &listing::templates},
+      {6, 4, &listing::templates},
+      {7, 0, &listing::drawings},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(menu::listing_for_option(c.option, c.kind).groups.data(), c.plan->groups.data())
+        << "option " << c.option << " kind " << c.kind;
+  }
+}
+
+}  // namespace
+}  // namespace quillet
