@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/framework.h"
-#include "platform/fake/fake_host.h"
 #include "menu/menu_traits.h"
+#include "platform/fake/fake_host.h"
 #include "plotter/plotter_traits.h"
 
 namespace quillet {
