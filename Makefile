@@ -1,5 +1,6 @@
-# Entry points: make (build), make test (both builds, every test), make bench, make demo.
-.PHONY: all build deps test test-dev test-asan bench demo fuzz format lint clean
+# Entry points: make (build), make test (both builds, every test), make golden, make bench,
+# make demo, make format, make lint.
+.PHONY: all build deps test test-dev test-asan golden bench demo fuzz format lint clean
 
 all: build
 
@@ -19,6 +20,14 @@ test-dev: deps
 
 test-asan: deps
 	cmake --workflow --preset asan
+
+# Rewrites every golden file from what the code makes now (all tests run with UPDATE_GOLDEN=1),
+# then shows which goldens changed; `git diff -- tests` shows how.
+golden: build
+	UPDATE_GOLDEN=1 ctest --preset dev
+	@echo "Goldens changed (against the last commit):"
+	@git status --short -- ':(glob)tests/**/golden/**'
+	@git --no-pager diff --stat -- ':(glob)tests/**/golden/**'
 
 bench: build
 	@scripts/run-bench.sh build

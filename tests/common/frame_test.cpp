@@ -8,6 +8,7 @@
 #include "common/framework.h"
 #include "platform/fake/fake_host.h"
 #include "tests/common/test_traits.h"
+#include "tests/support/screen_golden.h"
 
 namespace quillet {
 namespace {
@@ -128,6 +129,26 @@ TEST_F(FrameTest, MenuFrameEndsByShowingThePendingMessage) {
   EXPECT_EQ(screen.text_at(24, 13, 15), "PROGRAM LOADING");
   EXPECT_TRUE(screen.cell(24, 13).blink);
   EXPECT_EQ(menu.pending_message(), "");
+}
+
+// The whole frame as a reviewer reads it: rows, cursor and colour runs (golden/).
+TEST_F(FrameTest, FramesMatchTheirGoldenScreens) {
+  set_time(13, 7);
+  menu.set_message("PROGRAM LOADING");
+  draw_frame(menu);
+  EXPECT_TRUE(golden::screen_matches(screen, "tests/common/golden/frame-menu.txt",
+                                     "The menu program's frame at 1:07 PM on 07/04/86, showing "
+                                     "its pending message PROGRAM LOADING (blinking)"));
+
+  screen.clear();
+  set_time(0, 15);
+  plotter.set_message("COLOURED");
+  plotter.set_message_colour(14);
+  draw_frame(plotter);
+  show_message(plotter);
+  EXPECT_TRUE(golden::screen_matches(screen, "tests/common/golden/frame-plotter.txt",
+                                     "The plotter program's frame at 0:15 AM on 07/04/86, then "
+                                     "the message COLOURED in steady yellow (colour 14)"));
 }
 
 TEST_F(FrameTest, ShowMessageShowsOnceThenBlanks) {

@@ -1,13 +1,13 @@
 // quilplot on every sample drawing, model and format, against golden plotter streams.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
+#include <string>
 
 #include "engine_fixture.h"
 #include "plotter/batch/quilplot.h"
+#include "tests/support/golden.h"
 
 namespace quillet::plotter::testing {
 namespace {
@@ -26,7 +26,7 @@ struct GoldenCase {
     std::string n = drawing + "-m" + std::to_string(model) + "-f" + std::to_string(format);
     if (start_page != 1) n += "-p" + std::to_string(start_page);
     if (paper) n += std::string("-paper") + paper;
-    return n + ".plt";
+    return n + ".plt.txt";
   }
   std::string description() const {
     static const char* const formats[] = {"",
@@ -37,7 +37,7 @@ struct GoldenCase {
                                           "four screens rotated",
                                           "six screens",
                                           "eight screens"};
-    std::string d = drawing + ", model " + std::to_string(model) +
+    std::string d = "quilplot's plotter stream of " + drawing + ", model " + std::to_string(model) +
                     (model == 3 ? " (DM/PL)" : " (HP-GL)") + ", format option " +
                     std::to_string(format) + " (" + formats[format] + "), from page " +
                     std::to_string(start_page);
@@ -62,13 +62,6 @@ std::vector<GoldenCase> golden_cases() {
   return cases;
 }
 
-std::string read_bytes(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 QuilplotOptions options_for(const GoldenCase& c) {
   QuilplotOptions o;
   o.drawing = c.drawing;
@@ -81,37 +74,29 @@ QuilplotOptions options_for(const GoldenCase& c) {
   return o;
 }
 
-// The golden streams are raw plotter bytes; golden/INDEX.md says what each one shows.
+// Each golden is the stream as text, one plotter line per line after its description line
+// (golden/README.md); joined with carriage returns it is the stream byte for byte.
 TEST(QuilplotGolden, EverySampleModelAndFormatMatchesItsGoldenStream) {
-  const bool update =
-      std::getenv("UPDATE_GOLDEN") && std::string(std::getenv("UPDATE_GOLDEN")) == "1";
-  std::string index =
-      "# Golden plotter streams of quilplot\n\n"
-      "Raw bytes as the plotter receives them (lines end in a carriage return). Rewritten by\n"
-      "running the quilplot tests with UPDATE_GOLDEN=1.\n\n";
+  std::set<std::string> expected;
   for (const GoldenCase& c : golden_cases()) {
     const BatchPlot plot = run_batch_plot(options_for(c));
     ASSERT_EQ(plot.status, 0) << c.file_name() << ": " << plot.error;
-    const std::filesystem::path path = golden_dir / c.file_name();
-    index += "- " + c.file_name() + ": " + c.description() + "\n";
-    if (update) {
-      std::filesystem::create_directories(golden_dir);
-      write_file(path, plot.bytes);
-      continue;
-    }
-    ASSERT_TRUE(std::filesystem::exists(path)) << path << " (run with UPDATE_GOLDEN=1)";
-    const std::string golden = read_bytes(path);
-    if (golden != plot.bytes) {
-      const std::vector<std::string> want = lines_of(golden), got = lines_of(plot.bytes);
-      std::size_t i = 0;
-      while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
-      ADD_FAILURE() << c.file_name() << " differs at line " << i + 1 << ": golden \""
-                    << (i < want.size() ? want[i] : "<end>") << "\", now \""
-                    << (i < got.size() ? got[i] : "<end>") << "\"";
+    ASSERT_EQ(plot.bytes.find('\n'), std::string::npos) << c.file_name();
+    const std::string text = golden::plot_text(c.description(), plot.bytes);
+    ASSERT_EQ(golden::plot_stream(text), plot.bytes) << c.file_name();
+    EXPECT_TRUE(golden::matches_file(golden_dir / c.file_name(), text));
+    expected.insert(c.file_name());
+  }
+  // A golden no case writes any more is stale: removed by an update, a failure otherwise.
+  for (const auto& entry : std::filesystem::directory_iterator(golden_dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "README.md" || expected.count(name)) continue;
+    if (golden::updating()) {
+      std::filesystem::remove(entry.path());
+    } else {
+      ADD_FAILURE() << "golden/" << name << " belongs to no case (make golden removes it)";
     }
   }
-  if (update) write_file(golden_dir / "INDEX.md", index);
-  EXPECT_EQ(read_bytes(golden_dir / "INDEX.md"), index) << "INDEX.md is out of date";
 }
 
 TEST(QuilplotGolden, StreamsStayValidForTheirDialect) {
