@@ -136,9 +136,10 @@ TEST_F(FrameTest, FramesMatchTheirGoldenScreens) {
   set_time(13, 7);
   menu.set_message("PROGRAM LOADING");
   draw_frame(menu);
-  EXPECT_TRUE(golden::screen_matches(screen, "tests/common/golden/frame-menu.txt",
-                                     "The menu program's frame at 1:07 PM on 07/04/86, showing "
-                                     "its pending message PROGRAM LOADING (blinking)"));
+  EXPECT_TRUE(golden::screen_matches(
+      screen, "tests/common/golden/frame-menu.txt",
+      "The frame (traits like the menu program's) at 1:07 PM on 07/04/86, showing "
+      "its pending message PROGRAM LOADING (blinking)"));
 
   screen.clear();
   set_time(0, 15);
@@ -146,9 +147,10 @@ TEST_F(FrameTest, FramesMatchTheirGoldenScreens) {
   plotter.set_message_colour(14);
   draw_frame(plotter);
   show_message(plotter);
-  EXPECT_TRUE(golden::screen_matches(screen, "tests/common/golden/frame-plotter.txt",
-                                     "The plotter program's frame at 0:15 AM on 07/04/86, then "
-                                     "the message COLOURED in steady yellow (colour 14)"));
+  EXPECT_TRUE(golden::screen_matches(
+      screen, "tests/common/golden/frame-plotter.txt",
+      "The frame (traits like the plotter program's) at 0:15 AM on 07/04/86, then "
+      "the message COLOURED in steady yellow (colour 14)"));
 }
 
 TEST_F(FrameTest, ShowMessageShowsOnceThenBlanks) {
