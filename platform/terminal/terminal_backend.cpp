@@ -1,5 +1,6 @@
-// The ncursesw session behind TerminalBackend: drawing, key and mouse decoding, waiting, and
-// giving the terminal back on every way out of the program.
+// The ncursesw session behind TerminalBackend: drawing, reading keys and mouse reports (decoded
+// by platform/terminal_input), waiting, and giving the terminal back on every way out of the
+// program.
 #include "platform/terminal/terminal_backend.h"
 
 #include <curses.h>
@@ -53,8 +54,6 @@ volatile std::sig_atomic_t session_active = 0;
 // next key read, present or idle.
 bool ended_for_exec = false;
 volatile std::sig_atomic_t resize_pending = 0;
-
-constexpr std::size_t keys_kept = 64;  // type-ahead beyond this is dropped, as a full buffer did
 
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, white) as curses colours.
 constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -195,38 +194,30 @@ wchar_t shown_char(std::uint8_t code) {
   return L'?';
 }
 
-// A curses function key as a key text; "" for one the old keyboard had no code for.
-KeyText function_key_text(int code) {
-  struct Scan {
+// The keys curses reports by code, named for the key decoding; KEY_RESIZE and KEY_MOUSE are
+// handled where they are read.
+TerminalKey named_key(int code) {
+  struct Named {
     int curses;
-    int scan;
+    TerminalKey key;
   };
-  // The PC scan codes of the extended keys.
-  static const Scan scans[] = {
-      {KEY_F(1), 59}, {KEY_F(2), 60}, {KEY_F(3), 61},  {KEY_F(4), 62}, {KEY_F(5), 63},
-      {KEY_F(6), 64}, {KEY_F(7), 65}, {KEY_F(8), 66},  {KEY_F(9), 67}, {KEY_F(10), 68},
-      {KEY_HOME, 71}, {KEY_UP, 72},   {KEY_PPAGE, 73}, {KEY_LEFT, 75}, {KEY_RIGHT, 77},
-      {KEY_END, 79},  {KEY_DOWN, 80}, {KEY_NPAGE, 81}, {KEY_IC, 82},   {KEY_DC, 83},
+  static const Named names[] = {
+      {KEY_F(1), TerminalKey::f1},       {KEY_F(2), TerminalKey::f2},
+      {KEY_F(3), TerminalKey::f3},       {KEY_F(4), TerminalKey::f4},
+      {KEY_F(5), TerminalKey::f5},       {KEY_F(6), TerminalKey::f6},
+      {KEY_F(7), TerminalKey::f7},       {KEY_F(8), TerminalKey::f8},
+      {KEY_F(9), TerminalKey::f9},       {KEY_F(10), TerminalKey::f10},
+      {KEY_HOME, TerminalKey::home},     {KEY_UP, TerminalKey::up},
+      {KEY_PPAGE, TerminalKey::page_up}, {KEY_LEFT, TerminalKey::left},
+      {KEY_RIGHT, TerminalKey::right},   {KEY_END, TerminalKey::end},
+      {KEY_DOWN, TerminalKey::down},     {KEY_NPAGE, TerminalKey::page_down},
+      {KEY_IC, TerminalKey::insert},     {KEY_DC, TerminalKey::del},
+      {KEY_ENTER, TerminalKey::enter},   {KEY_BACKSPACE, TerminalKey::backspace},
   };
-  if (code == KEY_ENTER) return key::enter;
-  if (code == KEY_BACKSPACE) return key::backspace;
-  for (const Scan& s : scans) {
-    if (s.curses == code) return KeyText{'\0', static_cast<char>(s.scan)};
+  for (const Named& n : names) {
+    if (n.curses == code) return n.key;
   }
-  return key::none;
-}
-
-// An ordinary character as a key text: Enter and Backspace in every form the terminal may send
-// them, other characters as their PC code; "" for one the PC set does not have.
-KeyText char_key_text(wint_t ch) {
-  if (ch == L'\r' || ch == L'\n') return key::enter;
-  if (ch == 127 || ch == 8) return key::backspace;
-  if (ch == 0) return key::none;  // Ctrl-@ would look like the start of an extended key
-  if (ch < 0x80) return KeyText(1, static_cast<char>(ch));
-  if (const auto code = pc_from_unicode(static_cast<char32_t>(ch))) {
-    return KeyText(1, static_cast<char>(*code));
-  }
-  return key::none;
+  return TerminalKey::other;
 }
 
 }  // namespace
@@ -352,49 +343,44 @@ void TerminalBackend::pump_input() {
     wint_t ch = 0;
     const int rc = wget_wch(stdscr, &ch);
     if (rc == ERR) break;
-    KeyText key;
+    TerminalEvent event;
     if (rc == KEY_CODE_YES) {
-      if (ch == KEY_MOUSE) {
-        MEVENT ev{};
-        if (getmouse(&ev) == OK && (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0 &&
-            !too_small() && ev.y >= 0 && ev.y < TextScreen::rows && ev.x >= 0 &&
-            ev.x < TextScreen::cols) {
-          touch_ = Touch{ev.y + 1, ev.x + 1};
-        }
-        continue;
-      }
       if (ch == KEY_RESIZE) {
         draw(true);
         continue;
       }
-      key = function_key_text(static_cast<int>(ch));
+      if (ch == KEY_MOUSE) {
+        MEVENT ev{};
+        if (getmouse(&ev) != OK) continue;
+        event.kind = TerminalEvent::Kind::mouse;
+        event.mouse = {ev.y, ev.x, (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0};
+      } else {
+        event.kind = TerminalEvent::Kind::key;
+        event.key = named_key(static_cast<int>(ch));
+      }
     } else {
-      key = char_key_text(ch);
+      event.kind = TerminalEvent::Kind::character;
+      event.ch = static_cast<char32_t>(ch);
     }
-    if (!key.empty() && keys_.size() < keys_kept) keys_.push_back(key);
+    input_.take(event, !too_small());
   }
 }
 
 KeyText TerminalBackend::read_key() {
   present();
   pump_input();
-  if (keys_.empty()) return key::none;
-  KeyText key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return input_.next_key();
 }
 
 std::optional<Touch> TerminalBackend::poll() {
   pump_input();
-  std::optional<Touch> t = touch_;
-  touch_.reset();
-  return t;
+  return input_.next_touch();
 }
 
 void TerminalBackend::idle() {
   present();
   pump_input();
-  if (!keys_.empty() || touch_ || !session_active) return;
+  if (input_.input_waiting() || !session_active) return;
 
   // Until the clock's next minute: the clock is redrawn once a minute.
   const DateTime now = clock_.now();

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 
 #include "platform/clock.h"
 #include "platform/input_wait.h"
 #include "platform/keys.h"
+#include "platform/terminal_input.h"
 #include "platform/text_screen.h"
 
 namespace quillet::platform {
@@ -52,8 +52,7 @@ class TerminalBackend : public Keyboard, public LightPen, public InputWait {
 
   const TextScreen& screen_;
   Clock& clock_;
-  std::deque<KeyText> keys_;
-  std::optional<Touch> touch_;
+  TerminalInput input_;
   std::uint64_t shown_version_ = 0;
   bool shown_once_ = false;
   bool notice_shown_ = false;
