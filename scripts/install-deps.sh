@@ -2,8 +2,10 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, when some are
 # missing. As root it runs apt-get; otherwise it prints the apt-get line and fails.
 set -euo pipefail
+# ncurses-base holds the terminfo entries the terminal tests run the programs under (xterm,
+# rxvt, linux).
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libvterm-dev clang-format)
+          libncurses-dev ncurses-base libvterm-dev clang-format)
 # `install-deps.sh fuzz`: also clang, for the libFuzzer build.
 [ "${1:-}" = fuzz ] && packages+=(clang)
 missing=()

@@ -1,8 +1,12 @@
-// The terminal backend seen from a terminal: keys and clicks become the old key texts and touches.
+// The terminal backend seen from a terminal: keys and clicks become the old key texts and touches,
+// under xterm, rxvt and the Linux console.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "tests/e2e/harness/echo_probe.h"
 #include "tests/e2e/harness/pty_session.h"
@@ -60,6 +64,103 @@ TEST(TerminalKeys, EveryKeyArrivesAsItsOldKeyText) {
     ASSERT_TRUE(key_echoed(*s, ++count, c.key_text));
   }
 }
+
+// The keys the programs act on, as three kinds of terminal send them once the program has set
+// its modes: xterm in application cursor mode (the program sends its keypad-transmit string),
+// rxvt and the Linux console with their own function keys. curses reads them through the
+// terminal's description, so each needs its terminfo entry on the host.
+struct TerminalKind {
+  const char* term;
+  const char* keypad_transmit;  // what the program sends to put the keys in that mode
+  struct Sent {
+    const char* what;
+    const char* bytes;
+    const char* key_text;  // the bytes the program read, in hex
+  };
+  std::vector<Sent> keys;
+};
+
+const TerminalKind terminal_kinds[] = {
+    {"xterm",
+     "\x1b[?1h\x1b=",
+     {{"F1", "\x1bOP", "00 3B"},
+      {"F2", "\x1bOQ", "00 3C"},
+      {"F3", "\x1bOR", "00 3D"},
+      {"Up", "\x1bOA", "00 48"},
+      {"Down", "\x1bOB", "00 50"},
+      {"Left", "\x1bOD", "00 4B"},
+      {"Right", "\x1bOC", "00 4D"},
+      {"PgUp", "\x1b[5~", "00 49"},
+      {"PgDn", "\x1b[6~", "00 51"},
+      {"Esc", "\x1b", "1B"},
+      {"Enter", "\r", "0D"},
+      {"Backspace", "\x7f", "08"}}},
+    {"rxvt",
+     "\x1b=",
+     {{"F1", "\x1b[11~", "00 3B"},
+      {"F2", "\x1b[12~", "00 3C"},
+      {"F3", "\x1b[13~", "00 3D"},
+      {"Up", "\x1b[A", "00 48"},
+      {"Down", "\x1b[B", "00 50"},
+      {"Left", "\x1b[D", "00 4B"},
+      {"Right", "\x1b[C", "00 4D"},
+      {"PgUp", "\x1b[5~", "00 49"},
+      {"PgDn", "\x1b[6~", "00 51"},
+      {"Esc", "\x1b", "1B"},
+      {"Enter", "\r", "0D"},
+      {"Backspace", "\x7f", "08"}}},
+    {"linux",
+     "",
+     {{"F1", "\x1b[[A", "00 3B"},
+      {"F2", "\x1b[[B", "00 3C"},
+      {"F3", "\x1b[[C", "00 3D"},
+      {"Up", "\x1b[A", "00 48"},
+      {"Down", "\x1b[B", "00 50"},
+      {"Left", "\x1b[D", "00 4B"},
+      {"Right", "\x1b[C", "00 4D"},
+      {"PgUp", "\x1b[5~", "00 49"},
+      {"PgDn", "\x1b[6~", "00 51"},
+      {"Esc", "\x1b", "1B"},
+      {"Enter", "\r", "0D"},
+      {"Backspace", "\x7f", "08"}}},
+};
+
+void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kind.term; }
+
+bool has_terminfo_entry(const std::string& term) {
+  for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+    if (std::filesystem::exists(std::filesystem::path(dir) / term.substr(0, 1) / term)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class TerminalKinds : public ::testing::TestWithParam<TerminalKind> {};
+
+TEST_P(TerminalKinds, KeysArriveAsTheirOldKeyTexts) {
+  const TerminalKind& kind = GetParam();
+  ASSERT_TRUE(has_terminfo_entry(kind.term))
+      << "no terminfo entry for " << kind.term << " (scripts/install-deps.sh installs it)";
+  SessionOptions options;
+  options.env["TERM"] = kind.term;
+  auto s = start_echo_probe(options);
+  ASSERT_TRUE(s);
+  if (*kind.keypad_transmit != '\0') {
+    EXPECT_NE(s->output().find(kind.keypad_transmit), std::string::npos);
+  }
+  int count = 0;
+  for (const TerminalKind::Sent& k : kind.keys) {
+    SCOPED_TRACE(k.what);
+    s->send_bytes(k.bytes);
+    ASSERT_TRUE(key_echoed(*s, ++count, k.key_text));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalKinds, ::testing::ValuesIn(terminal_kinds),
+                         [](const ::testing::TestParamInfo<TerminalKind>& kind) {
+                           return std::string(kind.param.term);
+                         });
 
 TEST(TerminalKeys, CharacterOutsideThePcSetIsDropped) {
   auto s = start_echo_probe();

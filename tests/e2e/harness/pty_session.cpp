@@ -230,6 +230,11 @@ void PtySession::type_char(char32_t ch) {
   flush_to_program();
 }
 
+void PtySession::send_bytes(const std::string& bytes) {
+  flush_to_program();  // what libvterm answered so far goes first
+  write_to_program(bytes.data(), bytes.size());
+}
+
 void PtySession::type(const std::string& utf8_text) {
   for (const char32_t ch : decode_utf8(utf8_text)) type_char(ch);
 }

@@ -86,6 +86,9 @@ class PtySession {
   void press(Key key);
   void type(const std::string& utf8_text);
   void type_char(char32_t ch);
+  // Bytes written to the program as they stand: the keys of a terminal of another kind than
+  // the one libvterm is (rxvt, the Linux console).
+  void send_bytes(const std::string& bytes);
   // A left-button press and release at the 1-based row and column.
   void click(int row, int col);
 
