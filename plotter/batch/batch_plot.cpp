@@ -1,0 +1,128 @@
+// The batch plot and the send to a port.
+#include "plotter/batch/batch_plot.h"
+
+#include <memory>
+
+#include "common/drawing_file.h"
+#include "platform/disk.h"
+#include "platform/plotter_channel.h"
+#include "plotter/engine/glyph_table.h"
+#include "plotter/engine/plot_engine.h"
+#include "plotter/places.h"
+
+namespace quillet::plotter {
+
+namespace {
+
+// The plotter stream kept in memory, so a failed plot leaves nothing half-written.
+class StringChannel : public platform::PlotterChannel {
+ public:
+  explicit StringChannel(std::string& sink) : sink_(sink) {}
+  void write(std::string_view bytes) override { sink_.append(bytes); }
+  void close() override {}
+
+ private:
+  std::string& sink_;
+};
+
+// The batch console reports each page start to the progress line.
+class BatchConsole : public PensLoadedConsole {
+ public:
+  explicit BatchConsole(const BatchProgress& progress) : progress_(progress) {}
+  void page_started(int page, int colour_pass) override {
+    if (progress_) progress_(page, colour_pass);
+  }
+
+ private:
+  const BatchProgress& progress_;
+};
+
+platform::Drives make_drives(const QuilplotOptions& o) {
+  platform::Drives drives = o.default_dir ? platform::Drives::from_environment(*o.default_dir)
+                                          : platform::Drives::from_environment();
+  if (o.data_dir) drives.set_drive_dir('B', std::filesystem::absolute(*o.data_dir));
+  return drives;
+}
+
+}  // namespace
+
+std::string failure_text(const platform::HostFailure& f) {
+  std::string text =
+      std::string(platform::to_string(f.kind)) + " (" + platform::to_string(f.op) + ")";
+  if (!f.path.empty()) text += ": " + f.path;
+  return text;
+}
+
+std::string send_to_port(const std::string& port, const std::string& bytes) {
+  try {
+    std::unique_ptr<platform::PlotterChannel> channel;
+    if (port == "1" || port == "2" || port == "COM1" || port == "COM2" || port == "com1" ||
+        port == "com2") {
+      channel = platform::make_host_port_opener()->open(port.back());
+    } else {
+      channel = platform::open_plotter_device(port);
+    }
+    // Line by line, as the plotter program sends: the port waits for CTS before each line, so
+    // a plotter with a full buffer holds the stream back.
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t end = bytes.find('\r', at);
+      end = end == std::string::npos ? bytes.size() : end + 1;
+      channel->write(std::string_view(bytes).substr(at, end - at));
+      at = end;
+    }
+    channel->close();
+  } catch (const platform::HostFailure& failure) {
+    return "plotter port " + port + ": " + failure_text(failure);
+  }
+  return "";
+}
+
+std::vector<std::string> preview_pens(int drawing_kind, int palette) {
+  if (drawing_kind != 1) return {"black"};
+  // White ink would not show on the white sheet of the picture; light grey stands for it.
+  if (palette == 0) return {"black", "green", "red", "brown"};
+  return {"black", "cyan", "magenta", "#c0c0c0"};
+}
+
+BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& progress) {
+  BatchPlot result;
+  try {
+    platform::Drives drives = make_drives(options);
+    const GlyphTable glyphs = read_glyph_table(drives);
+    PlotState state;
+    state.plotter_model = static_cast<std::int16_t>(options.model);
+    BatchConsole console(progress);
+    PlotEngine engine(state, drives, console, glyphs);
+    std::string bytes;
+    ChosenPlotSetup setup(PlotChoices{.drawing_drive = "B:",
+                                      .drawing_name = blank_filled_name(options.drawing),
+                                      .start_page = options.start_page,
+                                      .paper = options.paper.value_or('\0'),
+                                      .format_number = options.format},
+                          [&bytes] { return std::make_unique<StringChannel>(bytes); });
+
+    const PlotOutcome outcome = engine.run_plot(setup);
+    if (outcome.end != PlotEnd::finished) {
+      result.status = 1;
+      result.error = outcome.message.empty()
+                         ? "plot abandoned at page " + std::to_string(state.page) +
+                               ": page row file " + state.page_row_text + " is missing"
+                         : outcome.message;
+      return result;
+    }
+    engine.close_channel();
+    result.bytes = std::move(bytes);
+    result.drawing_kind = state.layout.drawing_kind;
+    result.palette = state.palette;
+  } catch (const platform::HostFailure& failure) {
+    result.status = 1;
+    result.error = failure_text(failure);
+  } catch (const ContinueAt<Place>&) {
+    // Only keys leave a plot this way, and the batch has none.
+    result.status = 1;
+    result.error = "plot abandoned";
+  }
+  return result;
+}
+
+}  // namespace quillet::plotter

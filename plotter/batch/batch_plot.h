@@ -1,0 +1,39 @@
+// One drawing plotted in memory as the plotter program would send it, every pen loaded when
+// asked and no keys; sending a plotted stream to a plotter port.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/failure.h"
+#include "plotter/batch/quilplot_args.h"
+
+namespace quillet::plotter {
+
+struct BatchPlot {
+  int status = 0;        // 0 plotted; 1 drawing missing or a host failure
+  std::string bytes;     // the plotter stream (only when status is 0)
+  std::string error;     // the message for standard error when status is not 0
+  int drawing_kind = 0;  // as the loader found it: 1 medium-resolution colour, 2 high
+  int palette = 0;
+};
+
+// The pen colours of a drawing's picture: pen 1 black (the text pen), then the three colours of
+// the palette for a colour drawing; black alone for a single-pen drawing.
+std::vector<std::string> preview_pens(int drawing_kind, int palette);
+
+// Called at every page start with the page and the colour pass.
+using BatchProgress = std::function<void(int page, int colour_pass)>;
+
+// Plots in memory: the bytes from the opening of the port to the finishing commands.
+BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& progress = {});
+
+// Sends a plotted stream to a plotter port (see QuilplotOptions::port); "" when sent, otherwise
+// what went wrong.
+std::string send_to_port(const std::string& port, const std::string& bytes);
+
+// A host failure as the batch plotter reports it.
+std::string failure_text(const platform::HostFailure& f);
+
+}  // namespace quillet::plotter
