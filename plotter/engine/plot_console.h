@@ -6,22 +6,9 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "plotter/engine/formats.h"
 
 namespace quillet::plotter {
-
-// The pen prompt of one colour pass, as the page loop builds it.
-struct PenPrompt {
-  int colour_pass = 0;
-  // Row 5: "SINGLE COLOR HIGH RESOLUTION PLOT" or "MULTI-COLOR MEDIUM RESOLUTION PLOT" for the
-  // first pen; "" for later pens.
-  std::string title;
-  // Row 15, column 10: the explanation of the first pen; "" for later pens. For a colour
-  // drawing it is printed in two parts without line ends (explanation, then explanation_more).
-  std::string explanation;
-  std::string explanation_more;
-  // The text after the full-block character on the message line, "" when none is shown.
-  std::string prompt;
-};
 
 class PlotConsole {
  public:

@@ -12,6 +12,7 @@
 #include "platform/disk.h"
 #include "platform/keys.h"
 #include "platform/plotter_channel.h"
+#include "plotter/engine/formats.h"
 #include "plotter/engine/glyph_table.h"
 #include "plotter/engine/plot_console.h"
 #include "plotter/engine/plot_state.h"
@@ -53,15 +54,6 @@ struct PlotOutcome {
   // The message for SELECT DRAWING when nothing of the drawing was found; "" otherwise.
   std::string message;
 };
-
-// Menu number 1-7 of the format screen to its format code; any other value stays.
-std::int16_t format_code_of(std::int16_t format_number);
-// The title the flow prints at row 2, column 27 for a format code ("" for none).
-std::string_view format_title(std::int16_t format_code);
-// The number of pages after the starting page that a format code plots.
-std::int16_t format_page_extent(std::int16_t format_code);
-// The pen prompt of a colour pass for a plotter model and palette.
-PenPrompt pen_prompt(int colour_pass, int plotter_model, int palette, bool automatic);
 
 class PlotEngine;
 
