@@ -34,13 +34,17 @@ Drive& drive() {
 }
 
 void check_parse(std::string_view text) {
-  const auto parsed = platform::parse_old_path(text);
-  if (!parsed) return;
-  check(parsed->drive == 0 || (parsed->drive >= 'A' && parsed->drive <= 'Z'),
-        "a drive that is no letter", text);
-  const std::string& name = parsed->name;
-  check(!name.empty() && name.front() != '.' &&
-            name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos,
+  const platform::OldPath parsed = platform::parse_old_path(text);
+  const platform::OldDrive& drive = parsed.drive;
+  check(drive.kind != platform::OldDrive::Kind::letter ||
+            (drive.letter >= 'A' && drive.letter <= 'Z'),
+        "a drive letter that is no letter", text);
+  check(drive.kind != platform::OldDrive::Kind::not_a_letter ||
+            !(drive.letter >= 'A' && drive.letter <= 'Z'),
+        "a letter taken for no drive", text);
+  const std::string& name = parsed.name;
+  check(name.empty() || (name.front() != '.' &&
+                         name.find_first_of(std::string_view("/\0", 2)) == std::string::npos),
         "a name that leaves its drive", text);
 }
 
@@ -50,9 +54,14 @@ void check_resolve(std::string_view text) {
   try {
     host = d.drives.host_path(text);
   } catch (const platform::HostFailure& f) {
-    check(f.kind == platform::FailureKind::bad_file_name ||
-              f.kind == platform::FailureKind::not_ready,
-          "resolving a name failed in another way", text);
+    check(f.kind == platform::FailureKind::not_ready, "resolving a name failed in another way",
+          text);
+    return;
+  }
+  if (host.empty()) {
+    // No host file: it reads like a missing one and is refused for writing.
+    check(platform::parse_old_path(text).name.empty(), "a good name resolved to nothing", text);
+    check(!d.drives.exists(text), "a name of no host file exists", text);
     return;
   }
   const std::filesystem::path parent = host.parent_path();

@@ -3,16 +3,22 @@
 #include "platform/disk.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "failure_of.h"
 #include "platform/fake/fake_host.h"
+#include "platform/host_file.h"
 
 namespace quillet::platform {
 namespace {
@@ -27,41 +33,46 @@ struct Disk : ::testing::Test {
 };
 
 TEST(OldPaths, BlankFillRemovedAndNamesThatLeaveTheDriveRefused) {
+  using Kind = OldDrive::Kind;
   struct Case {
     const char* old_path;
+    Kind kind;
     char drive;
-    const char* name;  // nullptr: refused
+    const char* name;  // "": names no host file
   } cases[] = {
-      {"B:HOUSE   .P01", 'B', "HOUSE.P01"},
-      {"b:house.p01", 'B', "house.p01"},
-      {"CONTROL.REC", 0, "CONTROL.REC"},
-      {"A:X       .CLR ", 'A', "X.CLR"},
-      {"A:MY HOUSE.P01", 'A', "MY HOUSE.P01"},
-      {"A:NOEXT   ", 'A', "NOEXT"},
-      {"A:NAME.", 'A', "NAME"},
-      {"A:..", 0, nullptr},
-      {"A:.", 0, nullptr},
-      {"A:../X.P01", 0, nullptr},
-      {"A:..\\X.P01", 0, nullptr},
-      {"B:SUB/X.P01", 0, nullptr},
-      {"/etc/passwd", 0, nullptr},
-      {"A:        .P01", 0, nullptr},
-      {"A:.HIDDEN", 0, nullptr},
-      {"", 0, nullptr},
-      {"B:", 0, nullptr},
-      {"1:X.P01", 0, nullptr},
+      {"B:HOUSE   .P01", Kind::letter, 'B', "HOUSE.P01"},
+      {"b:house.p01", Kind::letter, 'B', "house.p01"},
+      {"CONTROL.REC", Kind::default_drive, 0, "CONTROL.REC"},
+      {"A:X       .CLR ", Kind::letter, 'A', "X.CLR"},
+      {"A:MY HOUSE.P01", Kind::letter, 'A', "MY HOUSE.P01"},
+      {"A:NOEXT   ", Kind::letter, 'A', "NOEXT"},
+      {"A:NAME.", Kind::letter, 'A', "NAME"},
+      {"A:AB\\CD   .P01", Kind::letter, 'A', "AB\\CD.P01"},
+      {"A:\\       .P01", Kind::letter, 'A', "\\.P01"},
+      {"\\X.P01", Kind::default_drive, 0, "\\X.P01"},
+      {"1:HOUSE   .P01", Kind::not_a_letter, '1', "HOUSE.P01"},
+      {"!:X", Kind::not_a_letter, '!', "X"},
+      {"\\:X", Kind::not_a_letter, '\\', "X"},
+      {"::X", Kind::not_a_letter, ':', "X"},
+      {"A:..", Kind::letter, 'A', ""},
+      {"A:.", Kind::letter, 'A', ""},
+      {"A:../X.P01", Kind::letter, 'A', ""},
+      {"A:..\\X.P01", Kind::letter, 'A', ""},
+      {"B:SUB/X.P01", Kind::letter, 'B', ""},
+      {"/etc/passwd", Kind::default_drive, 0, ""},
+      {"A:        .P01", Kind::letter, 'A', ""},
+      {"A:.HIDDEN", Kind::letter, 'A', ""},
+      {"", Kind::default_drive, 0, ""},
+      {"B:", Kind::letter, 'B', ""},
+      {"1:", Kind::not_a_letter, '1', ""},
   };
   for (const Case& c : cases) {
-    auto parsed = parse_old_path(c.old_path);
-    if (c.name == nullptr) {
-      EXPECT_FALSE(parsed.has_value()) << c.old_path;
-      continue;
-    }
-    ASSERT_TRUE(parsed.has_value()) << c.old_path;
-    EXPECT_EQ(parsed->drive, c.drive) << c.old_path;
-    EXPECT_EQ(parsed->name, c.name) << c.old_path;
+    const OldPath parsed = parse_old_path(c.old_path);
+    EXPECT_EQ(parsed.drive.kind, c.kind) << c.old_path;
+    EXPECT_EQ(parsed.drive.letter, c.drive) << c.old_path;
+    EXPECT_EQ(parsed.name, c.name) << c.old_path;
   }
-  EXPECT_FALSE(parse_old_path(std::string_view("A:X\0.P01", 8)).has_value());
+  EXPECT_EQ(parse_old_path(std::string_view("A:X\0.P01", 8)).name, "");
 }
 
 TEST_F(Disk, NamesAreFoundWithoutRegardToCaseAndCreatedInCapitals) {
@@ -74,26 +85,67 @@ TEST_F(Disk, NamesAreFoundWithoutRegardToCaseAndCreatedInCapitals) {
   EXPECT_FALSE(drives.exists("A:HOUSE.P01"));
 }
 
-TEST_F(Disk, ANameThatWouldLeaveItsDriveNamesNoHostFile) {
-  for (const char* bad : {"A:..", "B:../CONTROL.REC", "A:X/Y", "B:.."}) {
-    HostFailure f = failure_of([&] { drives.open(bad, 128); });
-    EXPECT_EQ(f.kind, FailureKind::bad_file_name) << bad;
+// Every file under the default drive with its bytes (a directory as "/"), to show that nothing
+// was written.
+std::map<std::string, std::string> tree(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string rel = fs::relative(e.path(), root).string();
+    if (e.is_symlink()) {
+      out[rel] = "-> " + fs::read_symlink(e.path()).string();
+    } else if (e.is_directory()) {
+      out[rel] = "/";
+    } else if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      out[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+    } else {
+      out[rel] = "?";
+    }
   }
-  HostFailure f = failure_of([&] { drives.replace("A:../ESCAPE.P01", 255, {"x"}); });
-  EXPECT_EQ(f.kind, FailureKind::bad_file_name);
-  EXPECT_FALSE(fs::exists(fake.root() / "ESCAPE.P01"));
+  return out;
+}
+
+TEST_F(Disk, ANameThatWouldLeaveItsDriveReadsAsMissingAndIsNotReadyForWriting) {
+  fake.write_file("CONTROL.REC", "keep");
+  fake.write_file("A/X.P01", "keep");
+  const auto before = tree(fake.root());
+  for (const char* bad : {"A:..", "B:../CONTROL.REC", "A:X/Y", "B:..", "A:        .P01",
+                          "CONTROL.REC/", "A:.HIDDEN"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(drives.host_path(bad), fs::path());
+    EXPECT_FALSE(drives.exists(bad));
+    EXPECT_FALSE(drives.remove(bad));
+    RecordFile f = drives.open(bad, 4);
+    EXPECT_FALSE(f.read_next().has_value());
+    EXPECT_EQ(f.record_count(), 0);
+    EXPECT_FALSE(f.exists());
+    HostFailure written = failure_of([&] { f.write(1, "x"); });
+    EXPECT_EQ(written.kind, FailureKind::not_ready);
+    EXPECT_EQ(written.op, Operation::write);
+    EXPECT_EQ(written.path, bad);
+    EXPECT_EQ(failure_of([&] { drives.replace(bad, 4, {"x"}); }).kind, FailureKind::not_ready);
+  }
+  EXPECT_TRUE(fake.faults.events().empty()) << "a name of no host file reached the host";
+  EXPECT_EQ(tree(fake.root()), before);
 }
 
 TEST_F(Disk, ADriveWithoutDirectoryIsNotReady) {
   fs::remove_all(fake.root() / "B");
-  for (auto op :
-       {+[](Drives& d) { d.open("B:HOUSE.P01", 255); }, +[](Drives& d) { d.list("B:*.P01"); },
-        +[](Drives& d) { d.replace("B:HOUSE.P01", 255, {"x"}); },
-        +[](Drives& d) { d.open("Q:HOUSE.P01", 255); }}) {
-    HostFailure f = failure_of([&] { op(drives); });
-    EXPECT_EQ(f.kind, FailureKind::not_ready);
+  // A prefix that is no letter is a drive like Q:, which has no directory.
+  for (const std::string drive : {"B:", "Q:", "1:", "!:", "\\:", " :", "::"}) {
+    SCOPED_TRACE(drive);
+    for (auto op : {+[](Drives&d, const std::string&x) { d.open(x + "HOUSE.P01", 255); },
+                    +[](Drives&d, const std::string&x) { d.list(x + "*.P01"); },
+                    +[](Drives&d, const std::string&x) { d.exists(x + "HOUSE.P01"); },
+                    +[](Drives&d, const std::string&x) { d.remove(x + "HOUSE.P01"); },
+                    +[](Drives&d, const std::string&x) { d.replace(x + "HOUSE.P01", 255, {"x"}); },
+                    +[](Drives&d, const std::string&x) { d.open(x + "..", 255); }}) {
+      HostFailure f = failure_of([&] { op(drives, drive); });
+      EXPECT_EQ(f.kind, FailureKind::not_ready);
+    }
   }
   EXPECT_FALSE(fs::exists(fake.root() / "B"));  // nothing created it on the way
+  EXPECT_EQ(failure_of([&] { drives.open("1:HOUSE.P01", 4); }).path, "1:");
 }
 
 TEST_F(Disk, ReadingAMissingFileReadsEmptyAndLeavesNoFile) {
@@ -228,24 +280,71 @@ TEST_F(Disk, InjectedFaultsReachTheirOperationOnly) {
 }
 
 TEST_F(Disk, RealHostErrorsMapToTheirKinds) {
-  // A device that is always full gives a real ENOSPC, whoever runs the test.
-  fs::create_symlink("/dev/full", fake.root() / "A" / "FULL.DAT");
-  RecordFile full = drives.open("A:FULL.DAT", 8);
-  HostFailure f = failure_of([&] { full.write(1, "data"); });
-  EXPECT_EQ(f.kind, FailureKind::disk_full);
-  EXPECT_EQ(f.error_number, ENOSPC);
-  EXPECT_EQ(f.op, Operation::write);
-
-  fs::create_directory(fake.root() / "A" / "DIR.P01");
-  f = failure_of([&] { drives.open("A:DIR.P01", 8); });
-  EXPECT_EQ(f.kind, FailureKind::bad_file_name);
-  EXPECT_EQ(f.op, Operation::open);
+  // A file size limit gives a real EFBIG, whoever runs the test; in a child, so the limit
+  // ends with it.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8, 8};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(77);
+    try {
+      RecordFile full = drives.open("A:FULL.DAT", 8);
+      full.write(1, "fits");
+      full.write(2, "beyond");
+    } catch (const HostFailure& f) {
+      ::_exit(f.kind == FailureKind::disk_full && f.error_number == EFBIG &&
+                      f.op == Operation::write
+                  ? 0
+                  : 1);
+    }
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(fake.read_file("A/FULL.DAT"), "fits    ");
 
   // The drive's directory goes away under an open file (the diskette is taken out).
   RecordFile gone = drives.open("B:LATER.P01", 8);
   fs::remove_all(fake.root() / "B");
   EXPECT_EQ(failure_of([&] { gone.write(1, "x"); }).kind, FailureKind::not_ready);
   EXPECT_EQ(failure_of([&] { gone.read(1); }).kind, FailureKind::not_ready);
+}
+
+TEST_F(Disk, WhatIsNoRegularFileReadsAsMissingWithoutWaitingAndIsNeverWritten) {
+  // Should an open wait on the FIFO, the alarm ends the test instead of hanging it.
+  ::alarm(20);
+  const fs::path a = fake.root() / "A";
+  fs::create_directory(a / "DIR.P01");
+  ASSERT_EQ(::mkfifo((a / "PIPE.P01").c_str(), 0600), 0);
+  fs::create_symlink(a / "PIPE.P01", a / "TOPIPE.P01");
+  fs::create_symlink("/dev/null", a / "NULL.P01");
+  fs::create_symlink("/dev/zero", a / "ZERO.P01");
+  const auto before = tree(fake.root());
+  for (const char* name : {"A:DIR.P01", "A:PIPE.P01", "A:topipe.p01", "A:NULL.P01", "A:ZERO.P01"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(drives.exists(name));
+    RecordFile f = drives.open(name, 4);
+    EXPECT_FALSE(f.read_next().has_value());
+    EXPECT_EQ(f.record_count(), 0);
+    EXPECT_EQ(f.stored_length(1), 0u);
+    EXPECT_FALSE(f.exists());
+    HostFailure written = failure_of([&] { f.write(1, "x"); });
+    EXPECT_EQ(written.kind, FailureKind::not_ready);
+    EXPECT_EQ(written.op, Operation::write);
+    EXPECT_EQ(failure_of([&] { drives.replace(name, 4, {"x"}); }).kind, FailureKind::not_ready);
+  }
+  EXPECT_TRUE(drives.list("A:*.P01").empty());
+  for (const char* name : {"A:DIR.P01", "A:PIPE.P01"}) {
+    EXPECT_EQ(failure_of([&] { drives.remove(name); }).kind, FailureKind::not_ready) << name;
+  }
+  EXPECT_EQ(tree(fake.root()), before);
+  // A link is the drive's own entry: removing it leaves what it leads to.
+  EXPECT_TRUE(drives.remove("A:TOPIPE.P01"));
+  EXPECT_TRUE(fs::is_fifo(a / "PIPE.P01"));
+  ::alarm(0);
 }
 
 TEST_F(Disk, AFileTheHostWillNotLetUsReadIsAMediaErrorNotWriteProtected) {
@@ -359,7 +458,9 @@ TEST_F(Disk, ListingMatchesNameAndExtensionApartInCapitalsSorted) {
       {"A:*.P01", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(drives.list(c.pattern), c.want) << c.pattern;
-  EXPECT_EQ(failure_of([&] { drives.list("B:../*.*"); }).kind, FailureKind::bad_file_name);
+  // A pattern no host name could match matches nothing.
+  EXPECT_TRUE(drives.list("B:../*.*").empty());
+  EXPECT_TRUE(drives.list(std::string_view("B:*\0.P01", 9)).empty());
 }
 
 TEST(Wildcards, MatchLikeTheOldListing) {
