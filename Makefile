@@ -44,8 +44,10 @@ fuzz:
 format:
 	git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format -i
 
+# clang-tidy over everything the build compiles (.clang-tidy says which checks); not part of
+# make test. LINT_JOBS=n sets how many files are checked at once (half the cores by default).
 lint: build
-	git ls-files '*.cpp' | xargs clang-tidy -p build --quiet
+	@scripts/lint.sh build $(LINT_JOBS)
 
 clean:
 	rm -rf build build-asan build-libfuzzer

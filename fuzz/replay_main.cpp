@@ -29,7 +29,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 // Present when a sanitizer runtime is linked: called before the process dies of a report.
-extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer runtime's own name
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 namespace {
 

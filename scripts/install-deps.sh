@@ -5,7 +5,7 @@ set -euo pipefail
 # ncurses-base holds the terminfo entries the terminal tests run the programs under (xterm,
 # rxvt, linux).
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev ncurses-base libvterm-dev clang-format)
+          libncurses-dev ncurses-base libvterm-dev clang-format clang-tidy)
 # `install-deps.sh fuzz`: also clang, for the libFuzzer build.
 [ "${1:-}" = fuzz ] && packages+=(clang)
 missing=()

@@ -87,7 +87,8 @@ struct PlotChoices {
 class ChosenPlotSetup final : public PlotSetup {
  public:
   using Opener = std::function<std::unique_ptr<platform::PlotterChannel>()>;
-  ChosenPlotSetup(PlotChoices choices, Opener open) : choices_(std::move(choices)), open_(open) {}
+  ChosenPlotSetup(PlotChoices choices, Opener open)
+      : choices_(std::move(choices)), open_(std::move(open)) {}
   std::unique_ptr<platform::PlotterChannel> open_channel() override { return open_(); }
   void select_drawing(PlotState& state) override;
   void select_start_page(PlotState& state) override;

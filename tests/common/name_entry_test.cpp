@@ -30,7 +30,7 @@ constexpr const char* too_long = "DRAWING NAME CANNOT EXCEED 8 CHARACTERS";
 constexpr const char* bad_range = "INVALID FROM/TO RANGE ENTERED - TRY AGAIN";
 
 enum class TestPlace { cancelled };
-constexpr bool is_place_enum(TestPlace) { return true; }
+[[maybe_unused]] constexpr bool is_place_enum(TestPlace) { return true; }
 
 class NameEntryTest : public ::testing::Test {
  protected:

@@ -14,9 +14,9 @@ namespace quillet {
 namespace {
 
 enum class PlaceA { first, second, retry, end };
-constexpr bool is_place_enum(PlaceA) { return true; }
+[[maybe_unused]] constexpr bool is_place_enum(PlaceA) { return true; }
 enum class PlaceB { somewhere };
-constexpr bool is_place_enum(PlaceB) { return true; }
+[[maybe_unused]] constexpr bool is_place_enum(PlaceB) { return true; }
 
 TEST(RunProgram, GoesToReturnedAndThrownPlacesUntilTheEnd) {
   std::vector<PlaceA> visited;

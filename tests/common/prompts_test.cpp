@@ -19,7 +19,7 @@ using platform::KeyText;
 namespace key = platform::key;
 
 enum class TestPlace { cancelled };
-constexpr bool is_place_enum(TestPlace) { return true; }
+[[maybe_unused]] constexpr bool is_place_enum(TestPlace) { return true; }
 
 // One scripted event: a key, or a touch when key is null.
 struct Event {
@@ -125,7 +125,9 @@ TEST_F(PromptsTest, MenuConfirmRemovesTheF2PromptUntilAListing) {
 
 TEST_F(PromptsTest, CancelOnEscOnlyForEsc) {
   Framework fw = make(ProgramKind::plotter);
-  for (const KeyText& other : {key::none, KeyText("x"), key::f1, key::enter, KeyText("\x1b", 0)}) {
+  // An extended key whose scan code is 27 is not Esc.
+  for (const KeyText& other :
+       {key::none, KeyText("x"), key::f1, key::enter, KeyText("\0\x1b", 2)}) {
     cancel_on_esc(fw, other);
   }
   EXPECT_EQ(cancels, 0);

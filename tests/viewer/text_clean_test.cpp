@@ -15,7 +15,7 @@ TEST(TextClean, KeepsWellFormedUtf8AndDropsEverythingElse) {
   };
   const Case cases[] = {
       {"plain ASCII", "HELLO 1.3", "HELLO 1.3", 9},
-      {"C0 controls, DEL", std::string("A\x00\x01\t\r\nB\x1b\x7f", 10), "AB", 2},
+      {"C0 controls, DEL", std::string("A\x00\x01\t\r\nB\x1b\x7f\x00", 10), "AB", 2},
       {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
        "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", 3},
       {"highest code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", 1},
