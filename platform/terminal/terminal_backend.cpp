@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_writer.h"
 #include "platform/pc_charset.h"
 
 namespace quillet::platform {
@@ -105,6 +106,8 @@ void on_ending_signal(int sig) {
     session_active = 0;
     restore_raw();
   }
+  // A file being written when the signal came is not left half-made beside its target.
+  remove_temporary_files_now();
   errno = saved_errno;
   // SA_RESETHAND put the default action back and SA_NODEFER lets it act at once.
   std::raise(sig);
