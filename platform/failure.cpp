@@ -2,6 +2,9 @@
 // program's handler.
 #include "platform/failure.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace quillet::platform {
 
 namespace {
@@ -57,6 +60,41 @@ const char* to_string(Operation op) {
       return "send";
   }
   return "unknown";
+}
+
+std::string reason_text(int error_number) {
+  switch (error_number) {
+    case ENOSPC:
+      return "disk full";
+    case EDQUOT:
+      return "disk quota exceeded";
+    case EISDIR:
+      return "is a directory";
+    case ENOTDIR:
+      return "a part of the path is not a directory";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EROFS:
+      return "read-only file system";
+    case ENOENT:
+      return "no such file or directory";
+    case ENODEV:
+    case ENXIO:
+      return "no such device";
+    case ENAMETOOLONG:
+      return "name too long";
+    case EIO:
+      return "input/output error";
+    case ELOOP:
+      return "too many levels of links";
+    case EBUSY:
+      return "device or resource busy";
+    case EXDEV:
+      return "not on the same file system";
+    default:
+      return std::strerror(error_number);
+  }
 }
 
 std::string describe(const HostFailure& failure) {

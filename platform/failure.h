@@ -30,6 +30,9 @@ struct HostFailure {
 
 const char* to_string(FailureKind kind);
 const char* to_string(Operation op);
+// The host's reason for an errno in plain words: "disk full", "is a directory", "permission
+// denied", "no such device", ...
+std::string reason_text(int error_number);
 // "disk_full during write of /path (errno 28)", for batch tools and test messages.
 std::string describe(const HostFailure& failure);
 

@@ -1,37 +1,30 @@
-// The output files of a batch run, put in place together or not at all.
+// The output files of a batch run, put in place together: a failure never takes away an
+// earlier file of any of their names unless its replacement was complete.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/file_writer.h"
+
 namespace quillet::plotter {
 
-// The output files of a run, each written whole under a temporary name beside its target and
-// renamed over it only when every one of them was written, so a failed run leaves none.
 class OutputFiles {
  public:
-  ~OutputFiles();
-  OutputFiles() = default;
-  OutputFiles(const OutputFiles&) = delete;
-  OutputFiles& operator=(const OutputFiles&) = delete;
-  // Writes `bytes` for `out` under a temporary name (a target that is no regular file is kept
-  // to be written straight through at commit). False with `error` set when it cannot.
+  // Writes `bytes` for `out` (an output named on the command line: a device or pipe is written
+  // through, a link's file is replaced) under a temporary name. False with `error` set, with
+  // the host's reason, when it cannot.
   bool write(const std::filesystem::path& out, const std::string& bytes, std::string& error);
   // Puts every file in place; false with `error` set when one cannot be.
   bool commit(std::string& error);
 
  private:
-  struct Pending {
-    std::filesystem::path tmp;
-    std::filesystem::path out;
-  };
-  std::vector<Pending> pending_;
-  struct Direct {
-    std::filesystem::path out;
-    std::string bytes;
-  };
-  std::vector<Direct> direct_;
+  std::vector<std::unique_ptr<platform::FileWriter>> writers_;
 };
+
+// "cannot write PATH: disk full" and the like.
+std::string write_failure_text(const platform::HostFailure& failure);
 
 }  // namespace quillet::plotter
