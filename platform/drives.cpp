@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/file_writer.h"
 #include "platform/host_file.h"
 
 namespace quillet::platform {
@@ -121,67 +122,15 @@ void Drives::replace(std::string_view old_path, std::size_t record_length,
   const std::size_t length = std::max<std::size_t>(record_length, 1);
   fs::path target = resolve(old_path, Operation::open);
   if (target.empty()) refuse_not_ready(Operation::write, std::string(old_path));
-  fs::path dir = target.parent_path();
-
-  // The new file gets the old one's permissions, or those of a newly created file; something
-  // other than a file in the old one's place is never replaced.
-  struct stat st;
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) refuse_not_ready(Operation::write, target.string());
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  // The temporary file carries the target's name, so it is plain whose it is if one is ever
-  // left behind; the point in front keeps it out of listings and out of reach of old names.
-  std::string templ = (dir / ("." + target.filename().string() + ".new-XXXXXX")).string();
-  struct Temp {
-    std::string path;
-    int fd = -1;
-    bool keep = false;
-    ~Temp() {
-      if (fd >= 0) ::close(fd);
-      if (!keep && !path.empty()) ::unlink(path.c_str());
-    }
-  } temp;
-
-  check_fault(Operation::open, target);
-  int fd = ::mkostemp(templ.data(), O_CLOEXEC);
-  if (fd < 0) fail_naming(Operation::open, target, errno);
-  temp.path = templ;
-  temp.fd = fd;
-  ::fchmod(fd, mode);
-
-  off_t offset = 0;
+  FileWriter writer(target, WriteTarget::drive_file,
+                    [this](Operation op, const fs::path& p) { return probe(op, p); });
   for (std::size_t i = 0; i < records.size(); ++i) {
-    check_fault(Operation::write, target);
     const std::string& given = records[i];
     std::string rec(given.substr(0, std::min(given.size(), length)));
     if (i + 1 < records.size()) rec.resize(length, ' ');
-    if (!write_all(fd, rec.data(), rec.size(), offset)) fail_host(Operation::write, target, errno);
-    offset += static_cast<off_t>(rec.size());
+    writer.append(rec);
   }
-  check_fault(Operation::close, target);
-  if (::fsync(fd) != 0) fail_host(Operation::write, target, errno);
-  temp.fd = -1;
-  if (::close(fd) != 0) fail_host(Operation::close, target, errno);
-
-  check_fault(Operation::rename, target);
-  if (::rename(temp.path.c_str(), target.c_str()) != 0) {
-    fail_naming(Operation::rename, target, errno);
-  }
-  temp.keep = true;
-  // Make the rename itself lasting; a directory that cannot be synced loses nothing we could
-  // still save.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  writer.commit();
 }
 
 std::vector<std::string> Drives::list(std::string_view pattern) {

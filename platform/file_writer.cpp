@@ -11,7 +11,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/disk.h"
+#include "platform/host_file.h"
 
 namespace quillet::platform {
 
@@ -97,13 +97,14 @@ FileWriter::FileWriter(fs::path target, WriteTarget kind, WriteFaults faults)
   check(Operation::open);
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
+    // Something other than a file in a drive file's place is never replaced.
+    if (kind_ == WriteTarget::drive_file && !S_ISREG(st.st_mode)) {
+      refuse_not_ready(Operation::write, target_.string());
+    }
     if (S_ISDIR(st.st_mode)) fail(Operation::open, EISDIR);
     if (!S_ISREG(st.st_mode)) {
-      if (kind_ == WriteTarget::named_output) {
-        through_ = true;  // a device or pipe: its bytes go through at commit
-        return;
-      }
-      fail(Operation::open, EINVAL);  // a drive file is never a device or pipe
+      through_ = true;  // a device or pipe named as an output: its bytes go through at commit
+      return;
     }
   }
   const fs::path dir = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
@@ -129,6 +130,11 @@ void FileWriter::check(Operation op) {
 
 void FileWriter::fail(Operation op, int error_number) {
   abandon();
+  // On a drive, a name the host refuses (or a directory in the way) is a drive that is not
+  // ready, as the disk layer has it for every name.
+  if (kind_ == WriteTarget::drive_file && (op == Operation::open || op == Operation::rename)) {
+    fail_naming(op, target_, error_number);
+  }
   report_failure(
       HostFailure{failure_kind_from_errno(error_number), op, target_.string(), error_number});
 }
@@ -170,6 +176,14 @@ void FileWriter::rename_into_place() {
   give_back_slot(slot_);
   slot_ = -1;
   committed_ = true;
+  // Make the rename itself lasting; a directory that cannot be synced loses nothing we could
+  // still save.
+  const fs::path dir = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
 }
 
 void FileWriter::commit() {
