@@ -1,10 +1,14 @@
-// The plotter program's failure rules: the directory listing and the loader so far.
+// The plotter program's failure rules.
 #include "plotter/failure_table.h"
 
 #include "common/name_entry.h"
 #include "plotter/engine/loader.h"
 
 namespace quillet::plotter {
+
+namespace steps {
+const Step read_glyph_table{"reading the glyph table"};
+}  // namespace steps
 
 namespace {
 
@@ -20,6 +24,21 @@ void ask_for_data_disk(FailureContext& context, const platform::HostFailure&) {
 }
 
 const Rule rules[] = {
+    // The glyph table is read once at start-up. One that cannot be read is left empty, as a
+    // missing one is, and the first support menu says so; the program never ends on it.
+    {KindSet::any(),
+     &steps::read_glyph_table,
+     disk_not_ready_message,
+     MessageStyle::blinking,
+     nullptr,
+     Place::glyph_table_read},
+    // Chaining back to the menu program.
+    {{FailureKind::file_not_found},
+     &quillet::steps::start_program,
+     program_disk_missing_message,
+     MessageStyle::steady,
+     nullptr,
+     Place::support_menu},
     // An empty data disk lists nothing, and a listing the drive cannot give ends quietly.
     {{FailureKind::file_not_found, FailureKind::not_ready, FailureKind::media_error},
      &quillet::steps::list_drawing_files,
@@ -40,6 +59,22 @@ const Rule rules[] = {
      MessageStyle::none,
      ask_for_data_disk,
      Place::load_page_row},
+    // A drive not ready or a disk that cannot be read anywhere else (the program disk searched
+    // for the menu program among them).
+    {disk_trouble,
+     nullptr,
+     disk_not_ready_message,
+     MessageStyle::blinking,
+     nullptr,
+     Place::support_menu},
+    // A chain that fails in another way (the host refusing the exec) leaves the user on the
+    // support menu too, rather than ending the program.
+    {KindSet::any(),
+     &quillet::steps::start_program,
+     disk_not_ready_message,
+     MessageStyle::blinking,
+     nullptr,
+     Place::support_menu},
 };
 
 }  // namespace

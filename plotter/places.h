@@ -14,6 +14,7 @@ enum class Place {
   load_page_row,        // owned by the loader: the data disk was asked for, load the row again
   end_loader,           // owned by the loader: loading ends at once
   end_program,          // the program ends (it has chained, or is run by a tool that stops)
+  glyph_table_read,     // owned by the start-up: the glyph table read (or given up) goes on
 };
 constexpr bool is_place_enum(Place) { return true; }
 

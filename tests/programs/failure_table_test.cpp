@@ -54,8 +54,11 @@ void walk(std::span<const FailureRule<Place, Context>> rules, std::span<const Ca
 }
 
 TEST(PlotterFailureTable, EveryRow) {
-  const std::string load_again =
-      "place " + std::to_string(static_cast<int>(plotter::Place::load_page_row));
+  const auto place = [](plotter::Place p) { return "place " + std::to_string(static_cast<int>(p)); };
+  const std::string load_again = place(plotter::Place::load_page_row);
+  const std::string support_menu = place(plotter::Place::support_menu);
+  const std::string glyphs_read = place(plotter::Place::glyph_table_read);
+  const char* const not_ready = "DISK NOT READY, CORRECT THEN RETRY";
   const Case cases[] = {
       {"empty data disk", FailureKind::file_not_found, &steps::list_drawing_files, "",
        MessageStyle::none, false, "end of listing"},
@@ -69,6 +72,27 @@ TEST(PlotterFailureTable, EveryRow) {
        MessageStyle::none, true, load_again},
       {"page row, disk full", FailureKind::disk_full, &plotter::steps::open_page_row_file, nullptr,
        MessageStyle::none, false, ""},
+      {"glyph table unreadable", FailureKind::media_error, &plotter::steps::read_glyph_table,
+       not_ready, MessageStyle::blinking, false, glyphs_read},
+      {"glyph table drive gone", FailureKind::not_ready, &plotter::steps::read_glyph_table,
+       not_ready, MessageStyle::blinking, false, glyphs_read},
+      {"glyph table bad name", FailureKind::bad_file_name, &plotter::steps::read_glyph_table,
+       not_ready, MessageStyle::blinking, false, glyphs_read},
+      {"menu program missing", FailureKind::file_not_found, &steps::start_program,
+       "BE SURE DISK #1 IS IN THE DEFAULT DRIVE AND TRY AGAIN.", MessageStyle::steady, false,
+       support_menu},
+      {"program disk out", FailureKind::not_ready, &steps::start_program, not_ready,
+       MessageStyle::blinking, false, support_menu},
+      {"program disk unreadable", FailureKind::media_error, &steps::start_program, not_ready,
+       MessageStyle::blinking, false, support_menu},
+      {"exec refused", FailureKind::device_fault, &steps::start_program, not_ready,
+       MessageStyle::blinking, false, support_menu},
+      {"drive out elsewhere", FailureKind::not_ready, nullptr, not_ready, MessageStyle::blinking,
+       false, support_menu},
+      {"unreadable elsewhere", FailureKind::media_error, &steps::write_control_record, not_ready,
+       MessageStyle::blinking, false, support_menu},
+      {"disk full elsewhere", FailureKind::disk_full, nullptr, nullptr, MessageStyle::none, false,
+       ""},
   };
   walk(plotter::failure_rules(), std::span<const Case>(cases));
 }
