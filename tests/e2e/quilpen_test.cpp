@@ -75,7 +75,8 @@ class Quilpen : public ::testing::Test {
   bool support_menu_shown() {
     return s_->wait_until([&] {
       return s_->text_at(2, 30, 20) == "PLOTTER SUPPORT MENU" &&
-             s_->text_at(22, 3, static_cast<int>(support_prompt.size())) == support_prompt;
+             s_->text_at(22, 3, static_cast<int>(support_prompt.size())) == support_prompt &&
+             s_->text_at(24, 3, 10) == "MESSAGE = " && !s_->cursor_visible();
     });
   }
   bool select_menu_shown() {
@@ -154,7 +155,7 @@ TEST_F(Quilpen, SelectMenuByKeysAndClicksThenTheChainBack) {
   ASSERT_TRUE(s.wait_for_text_at(24, 13, "PLOTTER SELECTION UPDATED")) << s.dump();
   s.type("0");
   ASSERT_TRUE(s.wait_for_text_at(3, 27, "  CURRENT COMM PORT:  1")) << s.dump();
-  EXPECT_EQ(s.text_at(8, 10, 15), block + " 1 COMM PORT 1");
+  ASSERT_TRUE(s.wait_for_text_at(8, 10, block + " 1 COMM PORT 1")) << s.dump();
   s.type("2");
   ASSERT_TRUE(s.wait_for_text_at(24, 13, "COMM PORT 2 SELECTED")) << s.dump();
   ASSERT_TRUE(s.wait_for_text_at(3, 27, "CURRENT PLOTTER:  DMP-40")) << s.dump();
@@ -218,7 +219,8 @@ TEST_F(Quilpen, OptionOneWithoutAPlotter) {
   PtySession& s = *s_;
   s.type("1");
   ASSERT_TRUE(select_menu_shown()) << s.dump();
-  ASSERT_TRUE(s.wait_for_text_at(24, 13, "DRAWING CANNOT BE PLOTTED UNTIL PLOTTER HAS BEEN SELECTED."))
+  ASSERT_TRUE(
+      s.wait_for_text_at(24, 13, "DRAWING CANNOT BE PLOTTED UNTIL PLOTTER HAS BEEN SELECTED."))
       << s.dump();
   EXPECT_FALSE(s.cell(24, 13).blink);
   s.type("R");

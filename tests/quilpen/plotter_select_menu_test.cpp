@@ -26,10 +26,10 @@ std::string pad(const std::string& text, int width) {
 
 class SelectMenuTest : public QuilpenTest {
  protected:
-  // Runs the menu alone for a program started with `r`, with the script given; returns
-  // "returned" or "waiting".
+  // Runs the menu alone for a program started with `r` (its start-up done), with the keys
+  // given; returns "returned" or "waiting".
   std::string open(const Record& r, std::initializer_list<platform::KeyText> keys) {
-    make(r.text());
+    start(r);
     fake.input.keys(keys);
     try {
       plotter_select_menu(*program);
@@ -37,6 +37,11 @@ class SelectMenuTest : public QuilpenTest {
     } catch (const platform::ScriptExhausted&) {
       return "waiting";
     }
+  }
+  PlotterProgram& start(const Record& r) {
+    make(r.text());
+    start_up(*program);
+    return *program;
   }
   std::string current() const { return text_at(3, 27, 42); }
   std::string message() const { return text_at(24, 13, 67); }
@@ -104,8 +109,7 @@ TEST_F(SelectMenuTest, ReopeningShowsTheChoiceKeptInPosition27) {
   EXPECT_EQ(program->plot.plotter_model, 0);
   EXPECT_EQ(program->common[26], '0');
   r.chosen = ' ';
-  make(r.text());
-  start_up(*program);
+  start(r);
   fake.input.key("R");
   plotter_select_menu(*program);
   EXPECT_EQ(program->plot.plotter_model, 3);
@@ -179,7 +183,7 @@ TEST_F(SelectMenuTest, LeavingFromThePortListWritesZero) {
 }
 
 TEST_F(SelectMenuTest, Touches) {
-  make(Record{}.text());
+  start(Record{});
   // Row 12 chooses the DMP-40; row 14 the Roland; row 22 right of column 35 answers R.
   fake.input.touch(12, 40).touch(14, 1).touch(22, 36);
   plotter_select_menu(*program);
@@ -187,18 +191,18 @@ TEST_F(SelectMenuTest, Touches) {
   EXPECT_EQ(program->plot.plotter_model, 2);
 
   // A touch off the lists repeats the current plotter: a choice of it again.
-  make(Record{}.text());
+  start(Record{});
   fake.input.touch(8, 5).touch(18, 5);
   EXPECT_THROW(plotter_select_menu(*program), platform::ScriptExhausted);
   EXPECT_EQ(message(), pad("PLOTTER SELECTION UPDATED", 67));
   EXPECT_EQ(current(), pad("CURRENT PLOTTER:  HP 7470A", 42));
 
   // On the port list rows 6, 8 and 10 answer 0, 1 and 2; row 12 answers 3, which is refused.
-  make(Record{}.text());
+  start(Record{});
   fake.input.touch(6, 1).touch(10, 20);
   EXPECT_THROW(plotter_select_menu(*program), platform::ScriptExhausted);
   EXPECT_EQ(program->port, "2");
-  make(Record{}.text());
+  start(Record{});
   fake.input.touch(6, 1).touch(12, 20);
   EXPECT_THROW(plotter_select_menu(*program), platform::ScriptExhausted);
   EXPECT_EQ(message(), pad(invalid, 67));
@@ -206,7 +210,7 @@ TEST_F(SelectMenuTest, Touches) {
 }
 
 TEST_F(SelectMenuTest, LeavingBlanksItsRowsAndEachOpeningResetsThePaper) {
-  make(Record{}.text());
+  start(Record{});
   program->plot.layout.paper_size = 1;
   fake.input.keys({"1", "R"});
   plotter_select_menu(*program);
@@ -219,23 +223,22 @@ TEST_F(SelectMenuTest, LeavingBlanksItsRowsAndEachOpeningResetsThePaper) {
 
 TEST_F(SelectMenuTest, StartPlotWithoutAPlotter) {
   // The message is steady on the select menu; left without a choice the support menu comes.
-  make(Record{}.text());
+  start(Record{});
   fake.input.key("R");
   EXPECT_EQ(start_plot(*program), Place::support_menu);
-  make(Record{}.text());
+  start(Record{});
   EXPECT_THROW(start_plot(*program), platform::ScriptExhausted);
   EXPECT_EQ(message(), pad("DRAWING CANNOT BE PLOTTED UNTIL PLOTTER HAS BEEN SELECTED.", 67));
   EXPECT_FALSE(fake.screen.cell(24, 13).blink);
   // Chosen there, the plot goes on.
-  make(Record{}.text());
+  start(Record{});
   fake.input.keys({"2", "R"});
   EXPECT_EQ(start_plot(*program), Place::select_next_drawing);
   EXPECT_EQ(program->plot.plotter_model, 2);
   // With a plotter already chosen nothing is asked.
   Record r;
   r.model = '1';
-  make(r.text());
-  start_up(*program);
+  start(r);
   EXPECT_EQ(start_plot(*program), Place::select_next_drawing);
   EXPECT_EQ(fake.input.pending(), 0u);
 }

@@ -116,7 +116,6 @@ TEST_F(SupportMenuTest, AnswersToKeysAndTouches) {
         EXPECT_EQ(host.chainer.attempts(), 0);
         break;
     }
-    if (c.ends != chained) EXPECT_EQ(host.chainer.attempts(), 0);
   }
 }
 
@@ -229,8 +228,11 @@ TEST_F(SupportMenuTest, BothDrivesAAskForTheProgramDisk) {
     const char* drawing;
     const char* templ;
     bool asks;
-  } drives[] = {{"A:", "A:", true}, {"a:", "A:", true}, {"A:", "a:", true},
-                {"A:", "B:", false}, {"B:", "A:", false}};
+  } drives[] = {{"A:", "A:", true},
+                {"a:", "A:", true},
+                {"A:", "a:", true},
+                {"A:", "B:", false},
+                {"B:", "A:", false}};
   for (const auto& d : drives) {
     SCOPED_TRACE(std::string(d.drawing) + d.templ);
     platform::FakeHost host;
@@ -247,7 +249,9 @@ TEST_F(SupportMenuTest, BothDrivesAAskForTheProgramDisk) {
     }
     EXPECT_EQ(outcome, d.asks ? "waiting" : "ended");
     EXPECT_EQ(host.chainer.attempts(), d.asks ? 0 : 1);
-    if (d.asks) EXPECT_EQ(host.screen.text_at(24, 13, static_cast<int>(prompt.size())), prompt);
+    if (d.asks) {
+      EXPECT_EQ(host.screen.text_at(24, 13, static_cast<int>(prompt.size())), prompt);
+    }
   }
 }
 
@@ -261,7 +265,7 @@ TEST_F(SupportMenuTest, ProgramDiskPromptKeyTouchAndEsc) {
     int col;
     bool chains;
   } cases[] = {
-      {"a key", "x", 0, true},        {"F1", key::f1, 0, true},
+      {"a key", "x", 0, true},         {"F1", key::f1, 0, true},
       {"touch column 6", "", 6, true}, {"touch column 19", "", 19, true},
       {"Esc", key::esc, 0, false},
   };
@@ -269,7 +273,8 @@ TEST_F(SupportMenuTest, ProgramDiskPromptKeyTouchAndEsc) {
     SCOPED_TRACE(c.what);
     platform::FakeHost host;
     PlotterProgram p(host.host(), r.text());
-    host.input.key("R");
+    // A moment between them, so the touch is not read in the same poll as the R.
+    host.input.key("R").wait_seconds(1);
     if (c.key.empty()) {
       host.input.touch(24, c.col);
     } else {
@@ -293,9 +298,12 @@ TEST_F(SupportMenuTest, ProgramDiskPromptKeyTouchAndEsc) {
   // A touch off the prompt's area is ignored.
   platform::FakeHost host;
   PlotterProgram p(host.host(), r.text());
-  host.input.key("R").touch(24, 20).touch(23, 10);
+  host.input.key("R").wait_seconds(1).touch(24, 20).touch(23, 10);
   EXPECT_THROW(run_plotter_program(p), platform::ScriptExhausted);
   EXPECT_EQ(host.chainer.attempts(), 0);
+  const std::string prompt =
+      block(" INSERT QUILLET DISK #1 IN THE DEFAULT DRIVE AND PRESS ANY KEY");
+  EXPECT_EQ(host.screen.text_at(24, 13, static_cast<int>(prompt.size())), prompt);
 }
 
 TEST_F(SupportMenuTest, FailedChainShowsItsMessageOnTheMenu) {
