@@ -26,12 +26,8 @@ void ask_for_data_disk(FailureContext& context, const platform::HostFailure&) {
 const Rule rules[] = {
     // The glyph table is read once at start-up. One that cannot be read is left empty, as a
     // missing one is, and the first support menu says so; the program never ends on it.
-    {KindSet::any(),
-     &steps::read_glyph_table,
-     disk_not_ready_message,
-     MessageStyle::blinking,
-     nullptr,
-     Place::glyph_table_read},
+    {KindSet::any(), &steps::read_glyph_table, disk_not_ready_message, MessageStyle::blinking,
+     nullptr, Place::glyph_table_read},
     // Chaining back to the menu program.
     {{FailureKind::file_not_found},
      &quillet::steps::start_program,
@@ -61,20 +57,12 @@ const Rule rules[] = {
      Place::load_page_row},
     // A drive not ready or a disk that cannot be read anywhere else (the program disk searched
     // for the menu program among them).
-    {disk_trouble,
-     nullptr,
-     disk_not_ready_message,
-     MessageStyle::blinking,
-     nullptr,
+    {disk_trouble, nullptr, disk_not_ready_message, MessageStyle::blinking, nullptr,
      Place::support_menu},
     // A chain that fails in another way (the host refusing the exec) leaves the user on the
     // support menu too, rather than ending the program.
-    {KindSet::any(),
-     &quillet::steps::start_program,
-     disk_not_ready_message,
-     MessageStyle::blinking,
-     nullptr,
-     Place::support_menu},
+    {KindSet::any(), &quillet::steps::start_program, disk_not_ready_message, MessageStyle::blinking,
+     nullptr, Place::support_menu},
 };
 
 }  // namespace

@@ -85,8 +85,7 @@ Place go_back_to_menu_program(PlotterProgram& program) {
   blank_run(screen, 22, 3, 67);
   const NameSetup& names = fw.names();
   if (both_drives_a(names)) wait_for_program_disk(fw);
-  program.common = chain_back_record(program.common, program.plot.drawing_name,
-                                     names.drawing_drive,
+  program.common = chain_back_record(program.common, program.plot.drawing_name, names.drawing_drive,
                                      program.plot.plotter_model, program.port);
   fw.set_message("PROGRAM LOADING");
   show_message(fw);

@@ -54,7 +54,9 @@ void walk(std::span<const FailureRule<Place, Context>> rules, std::span<const Ca
 }
 
 TEST(PlotterFailureTable, EveryRow) {
-  const auto place = [](plotter::Place p) { return "place " + std::to_string(static_cast<int>(p)); };
+  const auto place = [](plotter::Place p) {
+    return "place " + std::to_string(static_cast<int>(p));
+  };
   const std::string load_again = place(plotter::Place::load_page_row);
   const std::string support_menu = place(plotter::Place::support_menu);
   const std::string glyphs_read = place(plotter::Place::glyph_table_read);

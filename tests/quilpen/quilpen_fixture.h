@@ -33,7 +33,8 @@ struct Record {
 // A row of 80 characters: blanks with `texts` placed at their columns.
 inline std::string row_with(std::initializer_list<std::pair<int, std::string>> texts) {
   std::string row(80, ' ');
-  for (const auto& [col, text] : texts) row.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+  for (const auto& [col, text] : texts)
+    row.replace(static_cast<std::size_t>(col - 1), text.size(), text);
   return row.substr(0, 80);
 }
 

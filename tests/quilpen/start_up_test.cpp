@@ -44,8 +44,8 @@ TEST_F(StartUpTest, TakesTheWorkingValuesByPosition) {
   EXPECT_EQ(p.colour_number, 0);
   EXPECT_EQ(p.port, "2");
   // Position 28 as a number: a letter or a NUL gives 0, and so does a record cut short.
-  for (const std::string& common : {r.text().replace(27, 1, "x"), r.text().replace(27, 1, 1, '\0'),
-                                    r.text().substr(0, 20)}) {
+  for (const std::string& common :
+       {r.text().replace(27, 1, "x"), r.text().replace(27, 1, 1, '\0'), r.text().substr(0, 20)}) {
     PlotterProgram& q = make(common);
     start_up(q);
     EXPECT_EQ(q.plot.plotter_model, 0);
