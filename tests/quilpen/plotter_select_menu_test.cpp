@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "plotter/start_plot.h"
 #include "quilpen_fixture.h"
+#include "tests/support/screen_golden.h"
 
 namespace quillet::plotter::testing {
 namespace {
@@ -65,6 +66,9 @@ TEST_F(SelectMenuTest, FirstShowing) {
   EXPECT_EQ(row(20), std::string(80, '_'));
   EXPECT_EQ(row(22), row_with({{3, select_prompt}}));
   EXPECT_EQ(row(24), row_with({{3, "MESSAGE = "}}));
+  EXPECT_TRUE(golden::screen_matches(fake.screen, "tests/quilpen/golden/select-menu.txt",
+                                     "PLOTTER SELECT MENU opened by option 2 of the support menu, "
+                                     "no plotter chosen yet"));
 }
 
 TEST_F(SelectMenuTest, EachChoiceShowsItsPlotterAndLeavesItsModel) {
@@ -138,6 +142,9 @@ TEST_F(SelectMenuTest, PortList) {
   EXPECT_EQ(row(10), row_with({{10, block(" 2 COMM PORT 2")}}));
   for (int r : {12, 14, 16}) EXPECT_EQ(row(r), std::string(80, ' ')) << r;
   EXPECT_EQ(message(), std::string(67, ' '));
+  EXPECT_TRUE(golden::screen_matches(fake.screen, "tests/quilpen/golden/port-list.txt",
+                                     "The port list of the PLOTTER SELECT MENU (answer 0), "
+                                     "port 1 current"));
 
   // Port 2: its message, and the plotter list back with the current plotter.
   EXPECT_EQ(open(Record{}, {"1", "0", "2"}), "waiting");

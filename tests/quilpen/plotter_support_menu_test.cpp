@@ -8,6 +8,7 @@
 
 #include "platform/keys.h"
 #include "quilpen_fixture.h"
+#include "tests/support/screen_golden.h"
 
 namespace quillet::plotter::testing {
 namespace {
@@ -41,6 +42,9 @@ TEST_F(SupportMenuTest, FirstShowing) {
     }
   }
   EXPECT_FALSE(fake.screen.cursor_visible());
+  EXPECT_TRUE(golden::screen_matches(fake.screen, "tests/quilpen/golden/support-menu.txt",
+                                     "PLOTTER SUPPORT MENU as the program first shows it, white "
+                                     "on blue, at 1:07 PM on 07/04/86"));
 }
 
 TEST_F(SupportMenuTest, AnswersToKeysAndTouches) {
