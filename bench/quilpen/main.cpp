@@ -3,7 +3,7 @@
 //   quilpen_idle_cpu_percent  its CPU while it waits on the support menu for 5 s;
 //   quilpen_start_ms          median of 20 starts, from the fork until the support menu's
 //                             row-22 prompt has arrived on the terminal;
-//   quilpen_emit_ms           the same for bench_emit_bytes writing the bytes quilpen wrote;
+//   quilpen_emit_ms           the same for start_baseline_emit writing the bytes quilpen wrote;
 //   quilpen_start_ratio       the two medians' quotient.
 #include <fcntl.h>
 #include <poll.h>
@@ -126,7 +126,7 @@ double median(std::vector<double> v) {
 int main() {
   const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
   const fs::path quilpen = bin / "quilpen";
-  const fs::path emit = bin / "bench_emit_bytes";
+  const fs::path emit = bin / "start_baseline_emit";
   for (const fs::path& p : {quilpen, emit}) {
     if (!fs::exists(p)) {
       std::fprintf(stderr, "bench_quilpen: %s not found\n", p.c_str());
