@@ -1,10 +1,13 @@
 // The batch plot and the send to a port.
 #include "plotter/batch/batch_plot.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "common/drawing_file.h"
 #include "platform/disk.h"
+#include "platform/file_writer.h"
 #include "platform/plotter_channel.h"
 #include "plotter/engine/glyph_table.h"
 #include "plotter/engine/plot_engine.h"
@@ -37,6 +40,8 @@ class BatchConsole : public PensLoadedConsole {
   const BatchProgress& progress_;
 };
 
+}  // namespace
+
 platform::Drives make_drives(const QuilplotOptions& o) {
   platform::Drives drives = o.default_dir ? platform::Drives::from_environment(*o.default_dir)
                                           : platform::Drives::from_environment();
@@ -44,7 +49,32 @@ platform::Drives make_drives(const QuilplotOptions& o) {
   return drives;
 }
 
-}  // namespace
+std::optional<std::filesystem::path> input_named_by(const std::filesystem::path& out,
+                                                    const QuilplotOptions& options) {
+  const platform::Drives drives = make_drives(options);
+  const auto same_name = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::toupper(static_cast<unsigned char>(x)) ==
+                    std::toupper(static_cast<unsigned char>(y));
+           });
+  };
+  std::vector<std::filesystem::path> inputs = {drives.default_dir() / "ITEXT.INT"};
+  std::error_code ec;
+  // Every file of the drawing on the data drive and the glyph table, whatever their case.
+  for (const auto& dir : {drives.drive_dir('B'), drives.default_dir()}) {
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::filesystem::path& p = it->path();
+      if (same_name(p.stem().string(), options.drawing) ||
+          same_name(p.filename().string(), "ITEXT.INT")) {
+        inputs.push_back(p);
+      }
+    }
+  }
+  for (const std::filesystem::path& input : inputs) {
+    if (platform::same_host_file(out, input)) return input;
+  }
+  return std::nullopt;
+}
 
 std::string failure_text(const platform::HostFailure& f) {
   std::string text =

@@ -2,10 +2,13 @@
 // asked and no keys; sending a plotted stream to a plotter port.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/failure.h"
 #include "plotter/batch/quilplot_args.h"
 
@@ -32,6 +35,14 @@ BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& pr
 // Sends a plotted stream to a plotter port (see QuilplotOptions::port); "" when sent, otherwise
 // what went wrong.
 std::string send_to_port(const std::string& port, const std::string& bytes);
+
+// The drives of a run: the default drive and drive B as the options say.
+platform::Drives make_drives(const QuilplotOptions& options);
+
+// The input of the plot (a file of the drawing, the glyph table) that `out` is the same host
+// file as, so that no output is written over what the plot reads.
+std::optional<std::filesystem::path> input_named_by(const std::filesystem::path& out,
+                                                    const QuilplotOptions& options);
 
 // A host failure as the batch plotter reports it.
 std::string failure_text(const platform::HostFailure& f);

@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "platform/file_writer.h"
 #include "plotter/batch/batch_plot.h"
 #include "plotter/batch/output_files.h"
 #include "viewer/viewer.h"
@@ -27,6 +28,17 @@ int quilplot_main(int argc, char** argv, const char* version) {
     case QuilplotArgs::Action::plot:
       break;
   }
+  // An output is never written over what the plot reads.
+  for (const auto& output : {parsed.options.out, parsed.options.svg}) {
+    if (!output) continue;
+    if (const auto input = input_named_by(*output, parsed.options)) {
+      std::cerr << "quilplot: " << output->string() << " is an input of the plot ("
+                << input->string() << "): choose another output\n";
+      return 1;
+    }
+  }
+  // Ctrl-C, SIGTERM or a hang-up while an output is written leaves no temporary file.
+  platform::remove_temporary_files_on_signals();
   const bool show_progress = isatty(STDERR_FILENO) == 1;
   BatchProgress progress;
   if (show_progress) {

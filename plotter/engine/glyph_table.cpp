@@ -52,7 +52,11 @@ GlyphTable read_glyph_table(platform::Drives& drives) {
   GlyphTable table;
   platform::RecordFile file = drives.open("ITEXT.INT", drawing_record_length);
   int next = 1;
-  while (const std::optional<std::string> record = file.read_next()) {
+  // Reading stops once every entry is taken: nothing later can be stored, and a file that
+  // never ends (a huge or sparse one) is not read to its end.
+  while (next <= glyph_table_size) {
+    const std::optional<std::string> record = file.read_next();
+    if (!record) break;
     add_record_pieces(table, next, *record);
   }
   file.close();

@@ -17,6 +17,13 @@ namespace {
 // The loader splits every file's records with the old-format minimum, 12 characters.
 constexpr std::size_t loader_min_piece = 12;
 
+// No real file comes near these record counts: a text file holds at most 96 lines (a later
+// record of a line replaces it, so a few more records than lines can be meant), and a page row
+// file's 1400 strings fill some 1400 records. Reading stops there, so a file that never ends
+// (a huge or sparse one) costs no more than a large real one.
+constexpr int max_text_records = 4096;
+constexpr int max_page_row_records = 16384;
+
 // Reads the text file of the page row (called once per load, with or before the first record).
 void load_text_file(PlotState& state, platform::Drives& drives, TextLineStore& text) {
   const std::string path =
@@ -34,7 +41,9 @@ void load_text_file(PlotState& state, platform::Drives& drives, TextLineStore& t
     return drives.open(path, static_cast<std::size_t>(state.text_record_length));
   }();
   for (int n = 1; n <= max_text_lines; ++n) text.lines[n].clear();
-  while (const std::optional<std::string> record = file.read_next()) {
+  for (int records = 0; records < max_text_records; ++records) {
+    const std::optional<std::string> record = file.read_next();
+    if (!record) break;
     if (first) state.load_needed = false;
     first = false;
     // Lines outside 1-96 and lines of nothing but blanks or NUL bytes are not stored.
@@ -79,7 +88,7 @@ void load_once(PlotState& state, platform::Drives& drives, PlotConsole& console,
   strings.empty();
   bool first_record = true;
   bool full = false;
-  while (!full) {
+  for (int records = 0; !full && records < max_page_row_records; ++records) {
     std::optional<std::string> record = file.read_next();
     if (!record) {
       if (first_record) {

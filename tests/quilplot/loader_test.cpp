@@ -1,6 +1,7 @@
 // The drawing loader and the glyph table reader: short forms, headers, stores, missing files.
 #include <gtest/gtest.h>
 
+#include "common/drawing_file.h"
 #include "engine_fixture.h"
 #include "platform/failure.h"
 #include "platform/fake/disk_faults.h"
@@ -8,6 +9,7 @@
 #include "plotter/places.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace quillet::plotter::testing {
 namespace {
@@ -257,6 +259,53 @@ TEST_F(LoaderTest, DiskNotReadyWhileOpeningLoadsThePageRowAgain) {
   EXPECT_EQ(std::count(console_.events.begin(), console_.events.end(), "loading"), 2);
   EXPECT_EQ(loaded().size(), 2u);
   EXPECT_EQ(engine_.text_lines().count, 1);
+}
+
+}  // namespace
+}  // namespace quillet::plotter::testing
+
+namespace quillet::plotter::testing {
+namespace {
+
+// Files that never end: reading stops at a record count no real file comes near, and what a
+// real file holds is still read.
+TEST_F(LoaderTest, ReadingStopsFarBeyondAnyRealFile) {
+  write_file(b("TEST.P01"), record("CM1409111", 128));
+  // 5000 text records: line 1 early, line 2 only beyond the 4096th record.
+  std::string text = make_text_record(1, "EARLY", 82);
+  for (int n = 2; n < 5000; ++n) text += std::string(82, ' ');
+  text += make_text_record(2, "TOO LATE", 82);
+  write_file(b("TEST.T01"), text);
+  load();
+  EXPECT_EQ(engine_.text_lines().lines[1].substr(0, 5), "EARLY");
+  EXPECT_EQ(engine_.text_lines().lines[2], "");
+
+  // A sparse page row file and text file of 2 GB of NUL bytes: loading ends at once.
+  write_file(b("TEST.P02"), "");
+  write_file(b("TEST.T02"), "");
+  std::filesystem::resize_file(b("TEST.P02"), std::uintmax_t{2} << 30);
+  std::filesystem::resize_file(b("TEST.T02"), std::uintmax_t{2} << 30);
+  load("02");
+  EXPECT_LE(loaded().size(), static_cast<std::size_t>(max_drawing_strings));
+  EXPECT_EQ(engine_.text_lines().count, 0);
+}
+
+TEST(GlyphTableReading, StopsOnceEveryEntryIsTaken) {
+  platform::TempDir dir;
+  // 72 entries, then a sparse tail of 2 GB that is never read.
+  std::string records;
+  // One entry a record; each entry's first 23 characters are not part of its strokes.
+  for (int n = 1; n <= 72; ++n) {
+    std::string entry = std::string(23, '0') + "G" + std::to_string(n);
+    entry.resize(255, ' ');
+    records += entry;
+  }
+  write_file(dir.path() / "ITEXT.INT", records);
+  std::filesystem::resize_file(dir.path() / "ITEXT.INT", std::uintmax_t{2} << 30);
+  platform::Drives drives(dir.path(), {});
+  const GlyphTable table = read_glyph_table(drives);
+  EXPECT_EQ(table.entries[1], "G1");
+  EXPECT_EQ(table.entries[72], "G72");
 }
 
 }  // namespace

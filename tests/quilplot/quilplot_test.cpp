@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -407,6 +408,121 @@ TEST(ShippedSamples, GlyphTableHasAllSeventyTwoGlyphsClosedInTheirCells) {
       EXPECT_EQ(high.pen_down_moves[m].second, medium.pen_down_moves[m].second) << n;
     }
   }
+}
+
+}  // namespace
+}  // namespace quillet::plotter::testing
+
+namespace quillet::plotter::testing {
+namespace {
+
+// Runs quilplot on a sample drawing with extra arguments; the status and what it said.
+struct RunResult {
+  int status;
+  std::string err;
+};
+RunResult run_quilplot(std::vector<std::string> extra, const std::string& data) {
+  std::vector<std::string> args = {"quilplot",
+                                   "--drawing",
+                                   "TUTORIAL",
+                                   "--data",
+                                   data,
+                                   "--default",
+                                   (source_dir / "data").string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  ::testing::internal::CaptureStderr();
+  const int status = quilplot_main(static_cast<int>(argv.size()), argv.data(), "test");
+  return {status, ::testing::internal::GetCapturedStderr()};
+}
+
+TEST(QuilplotOutputs, KeepPermissionsFollowLinksAndSayWhyAWriteFailed) {
+  const std::string data = (source_dir / "data" / "B").string();
+  platform::TempDir dir;
+  const auto at = [&](const char* name) { return dir.path() / name; };
+
+  // An existing output keeps its permissions; an output that is a link replaces the file behind
+  // it; a name as long as the host allows works.
+  write_file(at("plot.plt"), "old");
+  std::filesystem::permissions(
+      at("plot.plt"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  write_file(at("real.svg"), "old picture");
+  std::filesystem::create_symlink("real.svg", at("link.svg"));
+  const std::string longest = (dir.path() / (std::string(251, 'p') + ".plt")).string();
+  RunResult r =
+      run_quilplot({"--out", at("plot.plt").string(), "--svg", at("link.svg").string()}, data);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::filesystem::status(at("plot.plt")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_TRUE(std::filesystem::is_symlink(at("link.svg")));
+  EXPECT_NE(read_bytes(at("real.svg")).find("<svg"), std::string::npos);
+  r = run_quilplot({"--out", longest}, data);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_bytes(longest), read_bytes(at("plot.plt")));
+
+  // The stream cannot be written (a directory stands in its place): the earlier picture is
+  // still there byte for byte, and the message says why.
+  std::filesystem::create_directory(at("dir.plt"));
+  write_file(at("real.svg"), "the picture before");
+  r = run_quilplot({"--svg", at("real.svg").string(), "--out", at("dir.plt").string()}, data);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("dir.plt: is a directory"), std::string::npos) << r.err;
+  EXPECT_EQ(read_bytes(at("real.svg")), "the picture before");
+
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(names.size(), 5u) << "a temporary file was left behind";
+}
+
+TEST(QuilplotOutputs, AnOutputNeverReplacesAnInputOfThePlot) {
+  platform::TempDir dir;
+  std::filesystem::copy(source_dir / "data" / "B", dir.path() / "B");
+  const std::filesystem::path row = dir.path() / "B" / "TUTORIAL.P01";
+  const std::string before = read_bytes(row);
+  for (const std::filesystem::path& out :
+       {row, dir.path() / "B" / "TUTORIAL.T01", source_dir / "data" / "ITEXT.INT"}) {
+    const RunResult r = run_quilplot({"--out", out.string()}, (dir.path() / "B").string());
+    EXPECT_EQ(r.status, 1) << out;
+    EXPECT_NE(r.err.find("is an input of the plot"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(read_bytes(row), before);
+}
+
+TEST(QuilplotOutputs, ConcurrentRunsOfOneOutputNeverMix) {
+  const std::string data = (source_dir / "data" / "B").string();
+  platform::TempDir dir;
+  const std::string out = (dir.path() / "plot.plt").string();
+  ASSERT_EQ(run_quilplot({"--out", out, "--model", "1"}, data).status, 0);
+  const std::string model_1 = read_bytes(out);
+  ASSERT_EQ(run_quilplot({"--out", out, "--model", "3"}, data).status, 0);
+  const std::string model_3 = read_bytes(out);
+  // The built program, two at a time, many times: the file is always one run's whole stream.
+  for (int round = 0; round < 20; ++round) {
+    std::vector<pid_t> children;
+    for (const char* model : {"1", "3"}) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::execl(QUILLET_QUILPLOT, "quilplot", "--drawing", "TUTORIAL", "--data", data.c_str(),
+                "--default", (source_dir / "data").c_str(), "--model", model, "--out", out.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string got = read_bytes(out);
+    EXPECT_TRUE(got == model_1 || got == model_3) << "round " << round;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace
