@@ -223,6 +223,16 @@ TEST_F(SupportMenuTest, ChainBackUnchangedRecordAndShortRecord) {
   EXPECT_EQ(row(6), std::string(80, ' '));
   EXPECT_EQ(row(8), std::string(80, ' '));
   EXPECT_EQ(text_at(22, 3, 67), std::string(67, ' '));
+
+  // A record cut short (a damaged one) still goes back as 31 characters: what it lacked is NUL,
+  // the drive and the port it never had are blanks.
+  platform::FakeHost host;
+  PlotterProgram p(host.host(), "HOUSE   0199SYSTEMS ");
+  host.input.key("R");
+  EXPECT_EQ(run_plotter_program(p), 0);
+  using std::string;
+  EXPECT_EQ(host.chainer.last()->common, "HOUSE   0199SYSTEMS " + string(2, '\0') + "  " +
+                                             string(3, '\0') + "0" + string(2, '\0') + " ");
 }
 
 TEST_F(SupportMenuTest, BothDrivesAAskForTheProgramDisk) {
