@@ -460,7 +460,7 @@ TEST_F(Disk, ListingMatchesNameAndExtensionApartInCapitalsSorted) {
   for (const Case& c : cases) EXPECT_EQ(drives.list(c.pattern), c.want) << c.pattern;
   // A pattern no host name could match matches nothing.
   EXPECT_TRUE(drives.list("B:../*.*").empty());
-  EXPECT_TRUE(drives.list(std::string_view("B:*\0.P01", 9)).empty());
+  EXPECT_TRUE(drives.list(std::string_view("B:*\0.P01", 8)).empty());
 }
 
 TEST(Wildcards, MatchLikeTheOldListing) {
