@@ -26,7 +26,7 @@ test-asan: deps
 golden: build
 	UPDATE_GOLDEN=1 ctest --preset dev
 	@echo "Goldens changed (against the last commit):"
-	@git status --short -- ':(glob)tests/**/golden/**'
+	@git status --short -- ':(glob)tests/**/golden/**' | grep . || echo "  none"
 	@git --no-pager diff --stat -- ':(glob)tests/**/golden/**'
 
 bench: build
