@@ -46,7 +46,15 @@ struct Stroke {
   std::vector<Point> points;
 };
 
-// One run of lettering drawn by the plotter's character generator.
+// A filled area: rings filled by the even-odd rule in one pen's colour (a solid fill; hatching
+// is drawn as strokes).
+struct Fill {
+  int pen = 1;
+  std::vector<std::vector<Point>> rings;
+};
+
+// One run of lettering drawn by the plotter's character generator. Its letters are strokes of
+// Plot::strokes (from first_stroke, stroke_count of them), drawn in the stroke font.
 struct Label {
   int pen = 1;
   Point origin;     // start of the baseline, plotter units
@@ -56,8 +64,11 @@ struct Label {
   double height = 0;   // capital height
   double width = 0;    // width of one character body
   double advance = 0;  // distance from one character to the next
+  double slant = 0;    // tangent of the lean of upright strokes (positive: to the right)
   std::string text;    // valid UTF-8 without control characters
   int length = 0;      // characters in text
+  std::size_t first_stroke = 0;
+  std::size_t stroke_count = 0;
 };
 
 struct Plot {
@@ -65,9 +76,12 @@ struct Plot {
   Paper paper = Paper::a;
   SheetLayout layout;
   std::vector<Stroke> strokes;
+  std::vector<Fill> fills;
   std::vector<Label> labels;
   Point last_position;             // where the pen was left, plotter units
   int skipped = 0;                 // commands and junk the plotter could not take
+  int read_only = 0;               // commands taken that change nothing drawn here
+  bool full = false;               // the picture reached its size bound; the rest was left out
   std::vector<std::string> notes;  // the first few of those, with their byte offsets
 };
 

@@ -12,8 +12,6 @@ namespace quillet::viewer {
 
 namespace {
 
-// Capital height of the usual monospaced faces, as a share of the font size.
-constexpr double cap_height_share = 0.73;
 // Pen line width: 0.3 mm.
 constexpr double pen_width_inch = 0.3 / 25.4;
 
@@ -70,55 +68,62 @@ std::string write_svg(const Plot& plot, const std::vector<std::string>& pen_list
          " fill=\"none\" stroke=\"#c8c8c8\" stroke-width=\"" + num(line / 2) +
          "\" stroke-dasharray=\"" + num(line * 8) + "\"/>\n";
 
+  if (!plot.fills.empty()) {
+    out += "<g class=\"fills\" clip-path=\"url(#reach)\" stroke=\"none\" fill-rule=\"evenodd\">\n";
+    for (const Fill& fill : plot.fills) {
+      out += "<path fill=\"" + colour(fill.pen) + "\" d=\"";
+      for (const std::vector<Point>& ring : fill.rings) {
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+          out += (i == 0 ? "M" : i == 1 ? "L" : " ") + num(ring[i].x) + " " + num(ring[i].y);
+        }
+        out += "Z";
+      }
+      out += "\"/>\n";
+    }
+    out += "</g>\n";
+  }
+
   out += "<g class=\"strokes\" clip-path=\"url(#reach)\" fill=\"none\" stroke-width=\"" +
          num(line) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
-  for (const Stroke& stroke : plot.strokes) {
-    if (stroke.points.empty()) continue;
-    if (stroke.points.size() == 1) {
+  // Lettering is strokes of the stroke font; each label's strokes are a group titled with its
+  // text, so the words can be found in the picture.
+  std::size_t next_label = 0;
+  std::size_t label_end = 0;
+  const auto skip_empty_labels = [&]() {
+    while (next_label < plot.labels.size() && plot.labels[next_label].stroke_count == 0) {
+      ++next_label;
+    }
+  };
+  skip_empty_labels();
+  for (std::size_t index = 0; index < plot.strokes.size(); ++index) {
+    if (next_label < plot.labels.size() && plot.labels[next_label].first_stroke == index) {
+      const Label& label = plot.labels[next_label];
+      out += "<g class=\"label\"><title>" + xml_escape(label.text) + "</title>\n";
+      label_end = index + label.stroke_count;
+      ++next_label;
+      skip_empty_labels();
+    }
+    const Stroke& stroke = plot.strokes[index];
+    if (!stroke.points.empty() && stroke.points.size() == 1) {
       out += "<circle cx=\"" + num(stroke.points[0].x) + "\" cy=\"" + num(stroke.points[0].y) +
              "\" r=\"" + num(line / 2) + "\" fill=\"" + colour(stroke.pen) +
              "\" stroke=\"none\"/>\n";
-      continue;
+    } else if (!stroke.points.empty()) {
+      out += "<path stroke=\"" + colour(stroke.pen) + "\" d=\"M" + num(stroke.points[0].x) + " " +
+             num(stroke.points[0].y) + "L";
+      for (std::size_t i = 1; i < stroke.points.size(); ++i) {
+        if (i > 1) out += ' ';
+        out += num(stroke.points[i].x) + " " + num(stroke.points[i].y);
+      }
+      out += "\"/>\n";
     }
-    out += "<path stroke=\"" + colour(stroke.pen) + "\" d=\"M" + num(stroke.points[0].x) + " " +
-           num(stroke.points[0].y) + "L";
-    for (std::size_t i = 1; i < stroke.points.size(); ++i) {
-      if (i > 1) out += ' ';
-      out += num(stroke.points[i].x) + " " + num(stroke.points[i].y);
+    if (label_end != 0 && index + 1 == label_end) {
+      out += "</g>\n";
+      label_end = 0;
     }
-    out += "\"/>\n";
   }
   out += "</g>\n";
-
-  out +=
-      "<g class=\"labels\" clip-path=\"url(#reach)\" font-family=\"monospace\" stroke=\"none\">\n";
-  for (const Label& label : plot.labels) {
-    // Trailing blanks letter nothing; leaving them out keeps the stretch to textLength right
-    // in renderers that collapse white space despite xml:space.
-    std::string_view text = label.text;
-    int count = label.length;
-    while (!text.empty() && text.back() == ' ') {
-      text.remove_suffix(1);
-      --count;
-    }
-    if (label.height == 0 || count <= 0) continue;
-    // Text coordinates run along the baseline and down from it; the matrix lays them on the
-    // sheet (the outer group flips y once more, so the letters stand upright). Negative sizes
-    // mirror the text frame, as the plotter mirrors its lettering.
-    const Point r = label.run;
-    const double sx = label.width < 0 ? -1 : 1;
-    const double sy = label.height < 0 ? -1 : 1;
-    const double length = (count - 1) * std::fabs(label.advance) + std::fabs(label.width);
-    out += "<text xml:space=\"preserve\" style=\"white-space:pre\" transform=\"matrix(" +
-           num(sx * r.x, 6) + " " + num(sx * r.y, 6) + " " + num(sy * r.y, 6) + " " +
-           num(-sy * r.x, 6) + " " + num(label.origin.x) + " " + num(label.origin.y) +
-           ")\" font-size=\"" + num(std::fabs(label.height) / cap_height_share) + "\"";
-    if (length > 0) {
-      out += " textLength=\"" + num(length) + "\" lengthAdjust=\"spacingAndGlyphs\"";
-    }
-    out += " fill=\"" + colour(label.pen) + "\">" + xml_escape(text) + "</text>\n";
-  }
-  out += "</g>\n</g>\n</svg>\n";
+  out += "</g>\n</svg>\n";
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/viewer/pen_lines.h"
 #include "viewer/viewer.h"
 
 namespace quillet::viewer {
@@ -119,8 +120,10 @@ TEST(DmplReader, LetteringPlaceSizeAndDirection) {
     EXPECT_NEAR(label.advance, c.advance, 1e-6) << c.name;
     EXPECT_NEAR(label.height, c.height, 1e-6) << c.name;
     EXPECT_EQ(label.text, c.text) << c.name;
-    ASSERT_EQ(plot.strokes.size(), 1u) << c.name;
-    expect_stroke(plot.strokes[0], {{10, 20}, {11, 20}}, std::string(c.name) + ": line after");
+    EXPECT_GT(label.stroke_count, 0u) << c.name << ": the letters are strokes";
+    const std::vector<Stroke> lines = testing::pen_lines(plot);
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    expect_stroke(lines[0], {{10, 20}, {11, 20}}, std::string(c.name) + ": line after");
   }
 }
 
@@ -132,9 +135,10 @@ TEST(DmplReader, LetteringEndsAtTheTerminatorOrALineFeed) {
   EXPECT_EQ(plot.labels[0].text, "AB");
   expect_near(plot.labels[1].origin, {200, 200}, 1e-9, "second lettering");
   EXPECT_EQ(plot.labels[1].text, "CD") << "the carriage return is text under ETX, and dropped";
-  ASSERT_EQ(plot.strokes.size(), 1u);
+  const std::vector<Stroke> lines = testing::pen_lines(plot);
+  ASSERT_EQ(lines.size(), 1u);
   // The pen stands behind the lettering: two characters of 50 units.
-  expect_near(plot.strokes[0].points.front(), {300, 200}, 1e-9, "line start");
+  expect_near(lines[0].points.front(), {300, 200}, 1e-9, "line start");
 }
 
 TEST(DmplReader, WindowsPaperUnitsAndCommandMode) {

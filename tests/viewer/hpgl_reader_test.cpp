@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/viewer/pen_lines.h"
 #include "viewer/viewer.h"
 
 namespace quillet::viewer {
@@ -217,7 +218,7 @@ TEST(HpglReader, LabelPlaceSizeAndDirection) {
     EXPECT_NEAR(label.advance, 1.5 * c.width, 1e-6) << c.name;
     EXPECT_NEAR(label.height, c.height, 1e-6) << c.name;
     EXPECT_EQ(label.text, c.text) << c.name;
-    EXPECT_TRUE(plot.strokes.empty()) << c.name << ": lettering draws no pen line";
+    EXPECT_TRUE(testing::pen_lines(plot).empty()) << c.name << ": lettering draws no pen line";
   }
 }
 
@@ -233,8 +234,9 @@ TEST(HpglReader, LabelMovesThePenLikeACarriage) {
   EXPECT_EQ(plot.labels[0].pen, 2);
   EXPECT_EQ(plot.labels[1].text, "C");
   expect_near(plot.labels[1].origin, {1000, 1000 - line}, 1e-9, "second line");
-  ASSERT_EQ(plot.strokes.size(), 1u);
-  expect_near(plot.strokes[0].points[0], {1000 + advance, 1000 - line}, 1e-9, "after C");
+  const std::vector<Stroke> lines = testing::pen_lines(plot);
+  ASSERT_EQ(lines.size(), 1u);
+  expect_near(lines[0].points[0], {1000 + advance, 1000 - line}, 1e-9, "after C");
 }
 
 TEST(HpglReader, PensPaperAndTheReachOfThePen) {

@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "tests/viewer/pen_lines.h"
 #include "tests/viewer/xml_check.h"
 #include "viewer/viewer.h"
 
@@ -59,7 +60,7 @@ TEST(StreamJunk, SkippedItemsAreCountedAndTheRestIsDrawn) {
   for (const Case& c : cases) {
     const Plot plot = read_plot(c.stream, c.dialect);
     EXPECT_EQ(plot.skipped, c.skipped) << c.name;
-    EXPECT_EQ(plot.strokes.size(), c.strokes) << c.name;
+    EXPECT_EQ(testing::pen_lines(plot).size(), c.strokes) << c.name;
     EXPECT_LE(plot.notes.size(), 20u) << c.name;
     const Rendering r = render_svg(c.stream, {c.dialect, {}});
     EXPECT_EQ(r.skipped, c.skipped) << c.name;
@@ -78,8 +79,8 @@ TEST(StreamJunk, LabelTextIsCleanedAndEscaped) {
             "Z");
   EXPECT_EQ(plot.labels[0].length, 10);
   const std::string svg = render_svg(stream).svg;
-  EXPECT_NE(svg.find(">AB\xc3\xa9&lt;&amp;&gt;&quot;&apos;\xe2\x82\xac"
-                     "Z</text>"),
+  EXPECT_NE(svg.find("<title>AB\xc3\xa9&lt;&amp;&gt;&quot;&apos;\xe2\x82\xac"
+                     "Z</title>"),
             std::string::npos)
       << svg;
   EXPECT_EQ(XmlCheck::check(svg), "");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/viewer/xml_check.h"
+#include "viewer/plot_builder.h"
 #include "viewer/viewer.h"
 
 namespace quillet::viewer {
@@ -79,107 +80,69 @@ TEST(SvgWriter, StrokesInPlotterUnitsWithPenColours) {
   EXPECT_EQ(XmlCheck::check(write_svg(plot, {"\"><script>"})), "");
 }
 
-// The lettering matrix must lay the baseline along the run direction on the sheet and the
-// letters' tops to its left (as seen along the run): never mirrored, whatever the direction.
-// The six matrix numbers, the font size and the text length of the first lettering in svg
-// (empty when there is none).
-std::vector<double> lettering_numbers(const std::string& svg) {
-  std::smatch m;
-  const std::regex matrix(R"(matrix\((\S+) (\S+) (\S+) (\S+) (\S+) (\S+)\)\")"
-                          R"( font-size=\"(\S+)\" textLength=\"(\S+)\")");
-  if (!std::regex_search(svg, m, matrix)) return {};
-  std::vector<double> v;
-  for (int k = 1; k <= 8; ++k) v.push_back(std::strtod(m[k].str().c_str(), nullptr));
-  return v;
-}
-
-TEST(SvgWriter, LetteringStandsUprightInEveryDirection) {
-  const Point runs[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0.6, 0.8}};
-  for (const Point run : runs) {
-    Plot plot = empty_plot(Dialect::hpgl, Paper::a);
-    Label label;
-    label.origin = {1000, 2000};
-    label.run = run;
-    label.height = 146;
-    label.width = 100;
-    label.advance = 150;
-    label.text = "ABC";
-    label.length = 3;
-    plot.labels.push_back(label);
-    const std::string svg = write_svg(plot, {});
-    EXPECT_EQ(XmlCheck::check(svg), "");
-    const std::vector<double> v = lettering_numbers(svg);
-    ASSERT_EQ(v.size(), 8u) << svg;
-    // Text space: x along the baseline, y down the letters. Into plotter units:
-    const Point baseline{v[0], v[1]};
-    const Point letter_top{-v[2], -v[3]};  // the image of (0, -1)
-    EXPECT_NEAR(baseline.x, run.x, 1e-6);
-    EXPECT_NEAR(baseline.y, run.y, 1e-6);
-    EXPECT_NEAR(letter_top.x, -run.y, 1e-6) << "tops to the left of the run";
-    EXPECT_NEAR(letter_top.y, run.x, 1e-6);
-    EXPECT_NEAR(v[4], 1000, 1e-9);
-    EXPECT_NEAR(v[5], 2000, 1e-9);
-    EXPECT_NEAR(v[6], 200, 1e-9) << "capitals 146 units high";
-    EXPECT_NEAR(v[7], 2 * 150 + 100, 1e-9) << "two advances and one character";
-  }
-}
-
-// Negative sizes mirror the lettering as the plotter does: a negative width runs the text back
-// along its direction, a negative height turns the letters over the baseline.
-TEST(SvgWriter, NegativeSizesMirrorTheLettering) {
+// Lettering is drawn as strokes of the stroke font. "L" is one stroke: top of the stem, foot,
+// end of the foot; its three points show where the letter stands, how big, which way up and
+// how it leans, in every direction of writing and with mirroring sizes.
+TEST(SvgWriter, LettersAreFontStrokesLaidAlongTheirDirection) {
   struct Case {
-    double width, height;
-    Point baseline, letter_top;  // images of text-space (1, 0) and (0, -1)
+    Point run;
+    double width, height, slant;
   };
   const Case cases[] = {
-      {100, 146, {0, 1}, {-1, 0}},
-      {-100, 146, {0, -1}, {-1, 0}},
-      {100, -146, {0, 1}, {1, 0}},
-      {-100, -146, {0, -1}, {1, 0}},
+      {{1, 0}, 80, 120, 0},   {{0, 1}, 80, 120, 0},  {{-1, 0}, 80, 120, 0},
+      {{0, -1}, 80, 120, 0},  {{0.6, 0.8}, 80, 120, 0}, {{1, 0}, -80, 120, 0},
+      {{1, 0}, 80, -120, 0},  {{0, 1}, -80, -120, 0}, {{1, 0}, 80, 120, 0.5},
   };
   for (const Case& c : cases) {
-    Plot plot = empty_plot(Dialect::hpgl, Paper::a);
-    Label label;
-    label.origin = {1000, 2000};
-    label.run = {0, 1};
-    label.width = c.width;
-    label.height = c.height;
-    label.advance = 1.5 * c.width;
-    label.text = "AB";
-    label.length = 2;
-    plot.labels.push_back(label);
-    const std::string svg = write_svg(plot, {});
-    EXPECT_EQ(XmlCheck::check(svg), "");
-    const std::vector<double> v = lettering_numbers(svg);
-    ASSERT_EQ(v.size(), 8u) << svg;
-    EXPECT_NEAR(v[0], c.baseline.x, 1e-6) << c.width << " " << c.height;
-    EXPECT_NEAR(v[1], c.baseline.y, 1e-6) << c.width << " " << c.height;
-    EXPECT_NEAR(-v[2], c.letter_top.x, 1e-6) << c.width << " " << c.height;
-    EXPECT_NEAR(-v[3], c.letter_top.y, 1e-6) << c.width << " " << c.height;
-    EXPECT_NEAR(v[6], 200, 1e-9) << "the font size is the size's magnitude";
-    EXPECT_NEAR(v[7], 150 + 100, 1e-9) << "one advance and one character";
+    PlotBuilder builder(Dialect::hpgl, 1);
+    builder.jump_to({5000, 4000});
+    builder.letter("L", {c.run, c.height, c.width, 1.5 * c.width, c.slant});
+    const Plot plot = std::move(builder).finish();
+    const std::string what = std::to_string(c.run.x) + "," + std::to_string(c.run.y) + " w " +
+                             std::to_string(c.width) + " h " + std::to_string(c.height);
+    ASSERT_EQ(plot.labels.size(), 1u) << what;
+    ASSERT_EQ(plot.labels[0].stroke_count, 1u) << what;
+    const std::vector<Point>& p = plot.strokes[plot.labels[0].first_stroke].points;
+    ASSERT_EQ(p.size(), 3u) << what;
+    const Point up{-c.run.y, c.run.x};  // the letters' tops lie to the left of the run
+    const Point top{5000 + up.x * c.height + c.run.x * c.height * c.slant,
+                    4000 + up.y * c.height + c.run.y * c.height * c.slant};
+    EXPECT_NEAR(p[0].x, top.x, 1e-9) << what;
+    EXPECT_NEAR(p[0].y, top.y, 1e-9) << what;
+    EXPECT_NEAR(p[1].x, 5000, 1e-9) << what;
+    EXPECT_NEAR(p[1].y, 4000, 1e-9) << what;
+    EXPECT_NEAR(p[2].x, 5000 + c.run.x * c.width, 1e-9) << what;
+    EXPECT_NEAR(p[2].y, 4000 + c.run.y * c.width, 1e-9) << what;
+    // The pen stands one advance further on.
+    EXPECT_NEAR(plot.last_position.x, 5000 + c.run.x * 1.5 * c.width, 1e-9) << what;
   }
 }
 
-// Text lines come padded with blanks; the picture letters what shows, at the same pitch.
-TEST(SvgWriter, TrailingBlanksAreLeftOutOfTheLettering) {
-  Plot plot = empty_plot(Dialect::dmpl, Paper::a);
-  Label label;
-  label.height = 73;
-  label.width = 60;
-  label.advance = 90;
-  label.text = " A  B   ";
-  label.length = 8;
-  plot.labels.push_back(label);
-  label.text = "    ";
-  label.length = 4;
-  plot.labels.push_back(label);
+// In the picture each label is a group of its strokes titled with its text (escaped), so the
+// words can be searched for; blanks letter nothing, and a label clipped away leaves no group.
+TEST(SvgWriter, LabelsAreTitledGroupsOfStrokes) {
+  PlotBuilder builder(Dialect::hpgl, 2);
+  builder.jump_to({1000, 1000});
+  builder.letter(" A<B  ", {{1, 0}, 120, 80, 120, 0});
+  builder.jump_to({-5000, 1000});
+  builder.letter("gone", {{1, 0}, 120, 80, 120, 0});
+  builder.jump_to({1000, 3000});
+  builder.letter("   ", {{1, 0}, 120, 80, 120, 0});
+  const Plot plot = std::move(builder).finish();
+  ASSERT_EQ(plot.labels.size(), 3u);
+  EXPECT_EQ(plot.labels[1].stroke_count, 0u) << "off the sheet";
+  EXPECT_EQ(plot.labels[2].stroke_count, 0u) << "blanks";
   const std::string svg = write_svg(plot, {});
-  EXPECT_NE(svg.find("font-size=\"100\" textLength=\"420\" lengthAdjust=\"spacingAndGlyphs\""
-                     " fill=\"black\"> A  B</text>"),
-            std::string::npos)
-      << svg;
-  EXPECT_EQ(svg.find("<text", svg.find("<text") + 1), std::string::npos) << "blanks only: none";
+  EXPECT_EQ(XmlCheck::check(svg), "");
+  const std::size_t group = svg.find("<g class=\"label\"><title> A&lt;B  </title>\n<path stroke=\"red\"");
+  ASSERT_NE(group, std::string::npos) << svg;
+  EXPECT_EQ(svg.find("<g class=\"label\">", group + 1), std::string::npos) << "one group only";
+  EXPECT_EQ(svg.find("<text"), std::string::npos) << "no renderer-dependent text";
+  // A (2 strokes), < (1), B (2).
+  const std::size_t end = svg.find("</g>", group);
+  std::size_t paths = 0;
+  for (std::size_t at = svg.find("<path", group); at < end; at = svg.find("<path", at + 1)) ++paths;
+  EXPECT_EQ(paths, 2u + 1u + 2u);
 }
 
 TEST(SvgWriter, DialectDetectionAndPenLists) {
