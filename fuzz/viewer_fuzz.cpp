@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "tests/viewer/xml_check.h"
+#include "viewer/plot_builder.h"
 #include "viewer/viewer.h"
 
 using namespace quillet;
@@ -38,15 +39,30 @@ int clean_length(std::string_view text) {
 void check_plot(const Plot& plot) {
   check(plot.skipped >= 0, "a negative count of skips");
   auto finite = [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  std::size_t points = 0;
   for (const Stroke& s : plot.strokes) {
     check(!s.points.empty(), "a stroke without points");
     for (const Point& p : s.points) check(finite(p), "a stroke point is not finite");
+    points += s.points.size();
   }
+  for (const Fill& f : plot.fills) {
+    check(!f.rings.empty(), "a fill without rings");
+    for (const auto& ring : f.rings) {
+      check(ring.size() >= 3, "a fill ring of fewer than three points");
+      for (const Point& p : ring) check(finite(p), "a fill point is not finite");
+      points += ring.size();
+    }
+  }
+  check(points <= PlotBuilder::max_points, "the picture holds more points than its bound");
+  std::size_t next_stroke = 0;
   for (const Label& l : plot.labels) {
     check(finite(l.origin) && finite(l.run) && std::isfinite(l.height) && std::isfinite(l.width) &&
               std::isfinite(l.advance),
           "a label's placement is not finite", l.text);
     check(clean_length(l.text) == l.length, "a label's text is not clean or miscounted", l.text);
+    check(l.first_stroke >= next_stroke && l.first_stroke + l.stroke_count <= plot.strokes.size(),
+          "a label's letters are not its own strokes", l.text);
+    next_stroke = l.first_stroke + l.stroke_count;
   }
   check(finite(plot.last_position), "the last pen position is not finite");
 }

@@ -83,27 +83,44 @@ class HpglReader {
   // The commands that take numbers. LB and DT take text instead (see command()).
   static std::span<const Command> command_table() {
     static constexpr Command commands[] = {
-      {"IN", &HpglReader::initialize},     {"DF", &HpglReader::defaults},
-      {"IP", &HpglReader::scaling_points}, {"SC", &HpglReader::scale},
-      {"IW", &HpglReader::input_window},   {"PS", &HpglReader::paper_size},
-      {"VS", &HpglReader::velocity},       {"SP", &HpglReader::select_pen},
-      {"PU", &HpglReader::pen_up},         {"PD", &HpglReader::pen_down},
-      {"PA", &HpglReader::plot_absolute},  {"PR", &HpglReader::plot_relative},
-      {"CI", &HpglReader::circle},         {"AA", &HpglReader::arc_absolute},
-      {"AR", &HpglReader::arc_relative},   {"EA", &HpglReader::edge_rectangle_absolute},
-      {"ER", &HpglReader::edge_rectangle_relative},
-      {"RA", &HpglReader::fill_rectangle_absolute},
-      {"RR", &HpglReader::fill_rectangle_relative},
-      {"WG", &HpglReader::fill_wedge},     {"EW", &HpglReader::edge_wedge},
-      {"PM", &HpglReader::polygon_mode},   {"EP", &HpglReader::edge_polygon},
-      {"FP", &HpglReader::fill_polygon},   {"FT", &HpglReader::fill_type},
-      {"LT", &HpglReader::line_type},      {"XT", &HpglReader::x_tick},
-      {"YT", &HpglReader::y_tick},         {"TL", &HpglReader::tick_length},
-      {"SI", &HpglReader::absolute_size},  {"SR", &HpglReader::relative_size},
-      {"SL", &HpglReader::character_slant}, {"DI", &HpglReader::direction},
-      {"DR", &HpglReader::relative_direction}, {"CP", &HpglReader::character_plot},
-      {"LO", &HpglReader::label_origin},   {"ES", &HpglReader::extra_space},
-      {"UC", &HpglReader::user_character},
+        {"IN", &HpglReader::initialize},
+        {"DF", &HpglReader::defaults},
+        {"IP", &HpglReader::scaling_points},
+        {"SC", &HpglReader::scale},
+        {"IW", &HpglReader::input_window},
+        {"PS", &HpglReader::paper_size},
+        {"VS", &HpglReader::velocity},
+        {"SP", &HpglReader::select_pen},
+        {"PU", &HpglReader::pen_up},
+        {"PD", &HpglReader::pen_down},
+        {"PA", &HpglReader::plot_absolute},
+        {"PR", &HpglReader::plot_relative},
+        {"CI", &HpglReader::circle},
+        {"AA", &HpglReader::arc_absolute},
+        {"AR", &HpglReader::arc_relative},
+        {"EA", &HpglReader::edge_rectangle_absolute},
+        {"ER", &HpglReader::edge_rectangle_relative},
+        {"RA", &HpglReader::fill_rectangle_absolute},
+        {"RR", &HpglReader::fill_rectangle_relative},
+        {"WG", &HpglReader::fill_wedge},
+        {"EW", &HpglReader::edge_wedge},
+        {"PM", &HpglReader::polygon_mode},
+        {"EP", &HpglReader::edge_polygon},
+        {"FP", &HpglReader::fill_polygon},
+        {"FT", &HpglReader::fill_type},
+        {"LT", &HpglReader::line_type},
+        {"XT", &HpglReader::x_tick},
+        {"YT", &HpglReader::y_tick},
+        {"TL", &HpglReader::tick_length},
+        {"SI", &HpglReader::absolute_size},
+        {"SR", &HpglReader::relative_size},
+        {"SL", &HpglReader::character_slant},
+        {"DI", &HpglReader::direction},
+        {"DR", &HpglReader::relative_direction},
+        {"CP", &HpglReader::character_plot},
+        {"LO", &HpglReader::label_origin},
+        {"ES", &HpglReader::extra_space},
+        {"UC", &HpglReader::user_character},
     };
     return commands;
   }
@@ -161,8 +178,8 @@ class HpglReader {
   }
 
   static bool allowed_in_polygon_mode(std::string_view name) {
-    for (std::string_view ok : {"PU", "PD", "PA", "PR", "CI", "AA", "AR", "PM", "SP", "VS", "LT",
-                                "FT", "SC", "IP"}) {
+    for (std::string_view ok :
+         {"PU", "PD", "PA", "PR", "CI", "AA", "AR", "PM", "SP", "VS", "LT", "FT", "SC", "IP"}) {
       if (name == ok) return true;
     }
     return false;
@@ -517,8 +534,8 @@ class HpglReader {
   FillStyle fill_style() const {
     FillStyle style;
     style.kind = fill_kind_;
-    style.spacing = hatch_spacing_ > 0 ? std::fabs(scale_step({hatch_spacing_, 0}).x)
-                                       : diagonal() / 100;
+    style.spacing =
+        hatch_spacing_ > 0 ? std::fabs(scale_step({hatch_spacing_, 0}).x) : diagonal() / 100;
     style.angle = hatch_angle_;
     return style;
   }
@@ -664,8 +681,8 @@ class HpglReader {
       run = {direction_.x * (p2_.x - p1_.x) / 100, direction_.y * (p2_.y - p1_.y) / 100};
     }
     const double length = std::hypot(run.x, run.y);
-    s.run = length > 0 && std::isfinite(length) ? Point{run.x / length, run.y / length}
-                                                : Point{1, 0};
+    s.run =
+        length > 0 && std::isfinite(length) ? Point{run.x / length, run.y / length} : Point{1, 0};
     if (relative_size_) {
       s.width = size_w_ / 100 * std::fabs(p2_.x - p1_.x);
       s.height = size_h_ / 100 * std::fabs(p2_.y - p1_.y);
@@ -875,7 +892,7 @@ class HpglReader {
   char terminator_ = etx;
   int label_origin_ = 1;
   double extra_spaces_ = 0, extra_lines_ = 0;
-  Point carriage_return_;  // where a carriage return takes the pen
+  Point carriage_return_;               // where a carriage return takes the pen
   Point carriage_end_{-1e300, -1e300};  // where the last label or CP left the pen
   // Ticks, fills, line types.
   double tick_up_ = 0.5, tick_down_ = 0.5;

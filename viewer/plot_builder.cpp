@@ -87,10 +87,12 @@ std::vector<Point> clip_ring(const std::vector<Point>& ring, const Rect& r) {
   const auto at_y = [](Point p, Point q, double y) {
     return Point{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y};
   };
-  pass([&](Point p) { return p.x >= r.x_low; }, [&](Point p, Point q) { return at_x(p, q, r.x_low); });
+  pass([&](Point p) { return p.x >= r.x_low; },
+       [&](Point p, Point q) { return at_x(p, q, r.x_low); });
   pass([&](Point p) { return p.x <= r.x_high; },
        [&](Point p, Point q) { return at_x(p, q, r.x_high); });
-  pass([&](Point p) { return p.y >= r.y_low; }, [&](Point p, Point q) { return at_y(p, q, r.y_low); });
+  pass([&](Point p) { return p.y >= r.y_low; },
+       [&](Point p, Point q) { return at_y(p, q, r.y_low); });
   pass([&](Point p) { return p.y <= r.y_high; },
        [&](Point p, Point q) { return at_y(p, q, r.y_high); });
   return current;
@@ -99,12 +101,12 @@ std::vector<Point> clip_ring(const std::vector<Point>& ring, const Rect& r) {
 // The plotter's line patterns, as shares of the pattern length: pen down, pen up, ...
 const std::vector<double>& pattern_shares(int type) {
   static const std::vector<double> patterns[6] = {
-      {0, 1},                           // 1: a dot at the start of each pattern
-      {0.5, 0.5},                       // 2
-      {0.7, 0.3},                       // 3
-      {0.8, 0.1, 0, 0.1},               // 4: dash and dot
-      {0.7, 0.1, 0.1, 0.1},             // 5: long and short dash
-      {0.5, 0.1, 0.1, 0.1, 0.1, 0.1},   // 6: long and two short dashes
+      {0, 1},                          // 1: a dot at the start of each pattern
+      {0.5, 0.5},                      // 2
+      {0.7, 0.3},                      // 3
+      {0.8, 0.1, 0, 0.1},              // 4: dash and dot
+      {0.7, 0.1, 0.1, 0.1},            // 5: long and short dash
+      {0.5, 0.1, 0.1, 0.1, 0.1, 0.1},  // 6: long and two short dashes
   };
   return patterns[std::clamp(type, 1, 6) - 1];
 }
@@ -144,7 +146,8 @@ SheetLayout sheet_layout(Dialect dialect, Paper paper) {
   return {around(limits, 11 * 1016, 8.5 * 1016), limits, 1016};
 }
 
-PlotBuilder::PlotBuilder(Dialect dialect, int first_pen) : pen_(first_pen) {
+PlotBuilder::PlotBuilder(Dialect dialect, int first_pen, std::size_t point_bound)
+    : pen_(first_pen), point_bound_(point_bound) {
   plot_.dialect = dialect == Dialect::dmpl ? Dialect::dmpl : Dialect::hpgl;
   plot_.layout = sheet_layout(plot_.dialect, plot_.paper);
 }
@@ -206,12 +209,12 @@ Rect PlotBuilder::clip_rect() const {
 
 bool PlotBuilder::room(std::size_t points) {
   if (plot_.full) return false;
-  if (points <= max_points - std::min(points_, max_points)) {
+  if (points <= point_bound_ - std::min(points_, point_bound_)) {
     points_ += points;
     return true;
   }
   plot_.full = true;
-  note("the picture reached " + std::to_string(max_points) +
+  note("the picture reached " + std::to_string(point_bound_) +
        " points; what the stream draws after that is left out");
   return false;
 }
@@ -354,8 +357,10 @@ void PlotBuilder::fill(const std::vector<std::vector<Point>>& rings, const FillS
 void PlotBuilder::hatch(const std::vector<std::vector<Point>>& rings, double spacing,
                         double angle) {
   const double radians = std::fmod(angle, 360.0) * std::numbers::pi / 180;
-  const double c = std::cos(radians);
-  const double s = std::sin(radians);
+  // Whole quarter turns exactly, so lines along an edge fall on it.
+  const auto snapped = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : v; };
+  const double c = snapped(std::cos(radians));
+  const double s = snapped(std::sin(radians));
   // (u, v): u along the hatch lines, v across them; line k lies at v = k * spacing.
   const auto v_of = [&](Point p) { return -p.x * s + p.y * c; };
   const auto u_of = [&](Point p) { return p.x * c + p.y * s; };
@@ -392,10 +397,12 @@ void PlotBuilder::hatch(const std::vector<std::vector<Point>>& rings, double spa
       if (lines_of(ring[i], ring[(i + 1) % ring.size()], first, last)) total += last - first + 1;
     }
   }
-  if (total == 0 || total > static_cast<double>(max_points) || !room(static_cast<std::size_t>(total))) {
-    if (total > static_cast<double>(max_points)) room(max_points);
+  if (total == 0) return;
+  if (total > static_cast<double>(point_bound_)) {
+    room(point_bound_ + 1);  // more than the picture may hold: full
     return;
   }
+  if (!room(static_cast<std::size_t>(total))) return;
   std::vector<Crossing> crossings;
   crossings.reserve(static_cast<std::size_t>(total));
   for (const std::vector<Point>& ring : rings) {
@@ -474,7 +481,8 @@ void PlotBuilder::letter(std::string_view raw, const LetteringStyle& style) {
           add_dot(place(stroke[0]));
           continue;
         }
-        for (std::size_t k = 1; k < stroke.size(); ++k) solid_line(place(stroke[k - 1]), place(stroke[k]));
+        for (std::size_t k = 1; k < stroke.size(); ++k)
+          solid_line(place(stroke[k - 1]), place(stroke[k]));
       }
     }
     stroke_open_ = false;

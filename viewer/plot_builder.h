@@ -36,11 +36,12 @@ class PlotBuilder {
   static constexpr std::size_t max_notes = 20;
   // The picture holds at most this many points (strokes and fill outlines together); what a
   // stream draws beyond them is left out and said in the notes.
-  static constexpr std::size_t max_points = 5'000'000;
-  // Dashes, dots and hatch lines are never closer than this (plotter units).
-  static constexpr double min_pattern = 1;
+  static constexpr std::size_t max_points = 2'000'000;
+  // Patterns and hatch lines are never finer than this (plotter units: 0.1 mm, a third of the
+  // pen's width).
+  static constexpr double min_pattern = 4;
 
-  PlotBuilder(Dialect dialect, int first_pen);
+  PlotBuilder(Dialect dialect, int first_pen, std::size_t point_bound = max_points);
 
   void set_paper(Paper paper);
   Paper paper() const { return plot_.paper; }
@@ -110,6 +111,7 @@ class PlotBuilder {
   double pattern_length_ = 0;
   double phase_ = 0;  // how far into the pattern the next line starts
   std::size_t points_ = 0;
+  std::size_t point_bound_;
 };
 
 }  // namespace quillet::viewer

@@ -1,11 +1,13 @@
 // The quilview command line: reads a captured plotter stream and writes its SVG picture.
 #include "viewer/quilview_cli.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 
+#include "viewer/hpgl_reader.h"
 #include "viewer/viewer.h"
 
 namespace quillet::viewer {
@@ -22,9 +24,54 @@ constexpr std::string_view usage_text =
     "  --out FILE        the SVG file, - for standard output (default: STREAM with .svg)\n"
     "  --help, --version\n";
 
+// The HP-GL commands, for --help, wrapped to lines of about 80.
+std::string command_list(const std::vector<std::string_view>& names) {
+  std::string out = "   ";
+  std::size_t column = 3;
+  for (std::string_view name : names) {
+    if (column + 3 > 80) {
+      out += "\n   ";
+      column = 3;
+    }
+    out += " ";
+    out += name;
+    column += 3;
+  }
+  return out + "\n";
+}
+
+std::string help_text() {
+  return std::string(usage_text) +
+         "HP-GL commands drawn as a 7475A-class pen plotter draws them:\n" +
+         command_list(hpgl_commands_drawn()) +
+         "read and counted, changing nothing drawn (other character sets, pen thickness and\n"
+         "width, the plotter's answers, paper handling):\n" +
+         command_list(hpgl_commands_read_only()) +
+         "Anything else is skipped and counted. Lettering is drawn in one stroke font for\n"
+         "printable ASCII; the text of each label is kept as its title in the SVG.\n"
+         "DM/PL: the commands the plotter program sends. Exit status: 0 drawn, 1 a file could\n"
+         "not be read or written or the stream draws nothing, 2 wrong arguments.\n";
+}
+
 int usage_error(std::ostream& err, std::string_view message) {
   err << "quilview: " << message << "\n" << usage_text;
   return 2;
+}
+
+// The share of bytes (in the first 64 KB) that no plotter stream holds: control characters
+// other than tab, CR, LF, ETX and ESC, and bytes with the high bit set. Label text in another
+// character set holds a few; a binary file is made of them.
+double binary_share(std::string_view stream) {
+  const std::string_view head = stream.substr(0, 65536);
+  std::size_t binary = 0;
+  for (const char c : head) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\x03' && c != '\x1b') ||
+        u >= 0x7f) {
+      ++binary;
+    }
+  }
+  return head.empty() ? 0 : static_cast<double>(binary) / static_cast<double>(head.size());
 }
 
 }  // namespace
@@ -52,7 +99,7 @@ int run_quilview(const std::vector<std::string>& args, std::istream& in, std::os
       arg.resize(arg.find('='));
     }
     if (arg == "--help" || arg == "-h") {
-      out << usage_text;
+      out << help_text();
       return 0;
     }
     if (arg == "--version") {
@@ -109,6 +156,23 @@ int run_quilview(const std::vector<std::string>& args, std::istream& in, std::os
   }
 
   const Rendering rendering = render_svg(stream, options);
+  const std::string shown = *stream_path == "-" ? "the standard input" : *stream_path;
+  if (stream.find_first_not_of(" \t\r\n") == std::string::npos) {
+    err << "quilview: " << shown << " is empty: there is no plotter stream to draw\n";
+    return 1;
+  }
+  if (const double share = binary_share(stream); share > 0.1) {
+    err << "quilview: " << shown
+        << " is not a plotter stream: " << static_cast<int>(std::lround(share * 100))
+        << "% of its bytes are binary, not HP-GL or DM/PL text\n";
+    return 1;
+  }
+  if (!rendering.drawn) {
+    err << "quilview: " << shown << " draws nothing on the sheet (" << rendering.skipped
+        << " item(s) of it skipped): is it an HP-GL or DM/PL plotter stream?\n";
+    for (const std::string& note : rendering.notes) err << "quilview:   " << note << "\n";
+    return 1;
+  }
   const std::string target = out_path ? *out_path : default_svg_path(*stream_path);
   if (target == "-") {
     out << rendering.svg;
@@ -127,7 +191,11 @@ int run_quilview(const std::vector<std::string>& args, std::istream& in, std::os
     }
   }
   err << "quilview: " << dialect_name(rendering.dialect) << " stream, " << rendering.skipped
-      << " item(s) skipped" << (target == "-" ? std::string() : ", wrote " + target) << "\n";
+      << " item(s) skipped"
+      << (rendering.read_only > 0
+              ? ", " + std::to_string(rendering.read_only) + " read that change nothing drawn"
+              : std::string())
+      << (target == "-" ? std::string() : ", wrote " + target) << "\n";
   for (const std::string& note : rendering.notes) err << "quilview:   " << note << "\n";
   return 0;
 }

@@ -12,7 +12,8 @@ namespace quillet::viewer {
 // the program name). STREAM "-" reads standard input (in); --out - writes the SVG to out; the
 // default output is STREAM with its extension replaced by ".svg". Returns the exit status:
 // 0 done (skipped input is reported on err, not an error), 1 a file could not be read or
-// written, 2 wrong arguments (message and usage on err).
+// written, or the stream is empty or draws nothing (no picture is written then), 2 wrong
+// arguments (message and usage on err).
 int run_quilview(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                  std::ostream& err, std::string_view version);
 

@@ -1,9 +1,11 @@
 // The SVG picture of a plotted sheet, in plotter units with y pointing up the page.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "viewer/text_clean.h"
 #include "viewer/viewer.h"
@@ -15,17 +17,40 @@ namespace {
 // Pen line width: 0.3 mm.
 constexpr double pen_width_inch = 0.3 / 25.4;
 
-// A number for an attribute: finite, bounded, a few decimals, no trailing zeros.
-std::string num(double v, int decimals = 2) {
+// A number for an attribute: finite, bounded, two decimals at most, no trailing zeros.
+void append_num(std::string& out, double v) {
   if (!std::isfinite(v)) v = 0;
   v = std::clamp(v, -1e9, 1e9);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-  std::string s = buffer;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  if (s == "-0" || s.empty()) s = "0";
+  long long n = std::llround(v * 100);
+  if (n == 0) {
+    out += '0';
+    return;
+  }
+  if (n < 0) {
+    out += '-';
+    n = -n;
+  }
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, n / 100).ptr;
+  out.append(buffer, end);
+  const int cents = static_cast<int>(n % 100);
+  if (cents != 0) {
+    out += '.';
+    out += static_cast<char>('0' + cents / 10);
+    if (cents % 10 != 0) out += static_cast<char>('0' + cents % 10);
+  }
+}
+
+std::string num(double v) {
+  std::string s;
+  append_num(s, v);
   return s;
+}
+
+void append_point(std::string& out, Point p) {
+  append_num(out, p.x);
+  out += ' ';
+  append_num(out, p.y);
 }
 
 std::string rect_attributes(const Rect& r) {
@@ -41,9 +66,10 @@ std::string paper_text(const Plot& plot) {
 
 std::string write_svg(const Plot& plot, const std::vector<std::string>& pen_list) {
   const std::vector<std::string>& pens = pen_list.empty() ? default_pens() : pen_list;
-  const auto colour = [&](int pen) {
-    const std::size_t index = static_cast<std::size_t>(std::max(pen, 1) - 1) % pens.size();
-    return xml_escape(pens[index]);
+  std::vector<std::string> escaped;
+  for (const std::string& pen : pens) escaped.push_back(xml_escape(pen));
+  const auto colour = [&](int pen) -> const std::string& {
+    return escaped[static_cast<std::size_t>(std::max(pen, 1) - 1) % escaped.size()];
   };
   const Rect& sheet = plot.layout.sheet;
   const Rect& reach = plot.layout.limits;
@@ -71,10 +97,13 @@ std::string write_svg(const Plot& plot, const std::vector<std::string>& pen_list
   if (!plot.fills.empty()) {
     out += "<g class=\"fills\" clip-path=\"url(#reach)\" stroke=\"none\" fill-rule=\"evenodd\">\n";
     for (const Fill& fill : plot.fills) {
-      out += "<path fill=\"" + colour(fill.pen) + "\" d=\"";
+      out += "<path fill=\"";
+      out += colour(fill.pen);
+      out += "\" d=\"";
       for (const std::vector<Point>& ring : fill.rings) {
         for (std::size_t i = 0; i < ring.size(); ++i) {
-          out += (i == 0 ? "M" : i == 1 ? "L" : " ") + num(ring[i].x) + " " + num(ring[i].y);
+          out += i == 0 ? "M" : i == 1 ? "L" : " ";
+          append_point(out, ring[i]);
         }
         out += "Z";
       }
@@ -87,6 +116,7 @@ std::string write_svg(const Plot& plot, const std::vector<std::string>& pen_list
          num(line) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
   // Lettering is strokes of the stroke font; each label's strokes are a group titled with its
   // text, so the words can be found in the picture.
+  const std::string dot_radius = "\" r=\"" + num(line / 2) + "\" fill=\"";
   std::size_t next_label = 0;
   std::size_t label_end = 0;
   const auto skip_empty_labels = [&]() {
@@ -104,16 +134,23 @@ std::string write_svg(const Plot& plot, const std::vector<std::string>& pen_list
       skip_empty_labels();
     }
     const Stroke& stroke = plot.strokes[index];
-    if (!stroke.points.empty() && stroke.points.size() == 1) {
-      out += "<circle cx=\"" + num(stroke.points[0].x) + "\" cy=\"" + num(stroke.points[0].y) +
-             "\" r=\"" + num(line / 2) + "\" fill=\"" + colour(stroke.pen) +
-             "\" stroke=\"none\"/>\n";
+    if (stroke.points.size() == 1) {
+      out += "<circle cx=\"";
+      append_num(out, stroke.points[0].x);
+      out += "\" cy=\"";
+      append_num(out, stroke.points[0].y);
+      out += dot_radius;
+      out += colour(stroke.pen);
+      out += "\" stroke=\"none\"/>\n";
     } else if (!stroke.points.empty()) {
-      out += "<path stroke=\"" + colour(stroke.pen) + "\" d=\"M" + num(stroke.points[0].x) + " " +
-             num(stroke.points[0].y) + "L";
+      out += "<path stroke=\"";
+      out += colour(stroke.pen);
+      out += "\" d=\"M";
+      append_point(out, stroke.points[0]);
+      out += 'L';
       for (std::size_t i = 1; i < stroke.points.size(); ++i) {
         if (i > 1) out += ' ';
-        out += num(stroke.points[i].x) + " " + num(stroke.points[i].y);
+        append_point(out, stroke.points[i]);
       }
       out += "\"/>\n";
     }

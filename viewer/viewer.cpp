@@ -39,6 +39,8 @@ Rendering render_svg(std::string_view stream, const Options& options) {
   out.svg = write_svg(plot, options.pens);
   out.dialect = plot.dialect;
   out.skipped = plot.skipped;
+  out.read_only = plot.read_only;
+  out.drawn = !plot.fills.empty() || !plot.strokes.empty();
   out.notes = plot.notes;
   return out;
 }

@@ -33,6 +33,8 @@ struct Rendering {
   std::string svg;
   Dialect dialect = Dialect::hpgl;  // the dialect the stream was read in
   int skipped = 0;                  // commands and junk that were skipped
+  int read_only = 0;                // commands read that change nothing drawn
+  bool drawn = false;               // the sheet shows at least one mark
   std::vector<std::string> notes;   // the first few skips with byte offsets, and remarks
 };
 

@@ -83,9 +83,45 @@ TEST_F(QuilviewCli, HelpVersionAndMissingFiles) {
   EXPECT_EQ(out_.str(), "quilview 1.2.3\n");
   EXPECT_EQ(run({(dir_ / "absent.hpgl").string()}), 1);
   EXPECT_NE(err_.str().find("cannot read"), std::string::npos);
-  const std::string stream = write("p.hpgl", "IN;");
+  const std::string stream = write("p.hpgl", "IN;SP1;PD;PR10,10;");
   EXPECT_EQ(run({stream, "--out", (dir_ / "no" / "such" / "dir.svg").string()}), 1);
   EXPECT_NE(err_.str().find("cannot write"), std::string::npos);
+}
+
+// --help names every command the plotter reads, drawn or only counted.
+TEST_F(QuilviewCli, HelpListsTheCommandsRead) {
+  EXPECT_EQ(run({"--help"}), 0);
+  for (const char* name : {"CI", "AA", "AR", "EA", "ER", "RA", "WG", "EW", "PM", "EP", "FP",
+                           "FT", "LT", "IW", "SI", "SL", "DR", "CP", "DT", "LO", "ES", "UC",
+                           "XT", "YT", "TL", "LB", "CS", "CA", "SS", "SA", "PT"}) {
+    EXPECT_NE(out_.str().find(std::string(" ") + name), std::string::npos) << name;
+  }
+}
+
+// A stream that leaves no mark is no picture: status 1, a message, no file.
+TEST_F(QuilviewCli, EmptyOrForeignInputDrawsNothingAndFails) {
+  std::string random;
+  unsigned state = 12345;
+  for (int i = 0; i < 4000; ++i) {
+    state = state * 1103515245 + 12345;
+    random += static_cast<char>((state >> 16) & 0xff);
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "is empty"},
+      {" \r\n", "is empty"},
+      {"IN;SP1;PA100,100;", "draws nothing"},
+      {"Dear plotter, please draw a house.\n", "draws nothing"},
+      {random, "is not a plotter stream"},
+      {"%PDF-1.4\n\x01\x02\xff\xfe\x80\x81\x82\x90;:A 1,1 D A 9,9 U", "is not a plotter stream"},
+  };
+  for (const auto& [content, message] : cases) {
+    const std::string stream = write("in.plt", content);
+    EXPECT_EQ(run({stream}), 1) << message;
+    EXPECT_NE(err_.str().find(message), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(dir_ / "in.svg")) << message;
+    EXPECT_EQ(run({"-"}, content), 1) << message;
+    EXPECT_TRUE(out_.str().empty()) << message;
+  }
 }
 
 TEST_F(QuilviewCli, WritesThePictureBesideTheStreamAndReportsSkips) {

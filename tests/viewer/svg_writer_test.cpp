@@ -89,9 +89,9 @@ TEST(SvgWriter, LettersAreFontStrokesLaidAlongTheirDirection) {
     double width, height, slant;
   };
   const Case cases[] = {
-      {{1, 0}, 80, 120, 0},   {{0, 1}, 80, 120, 0},  {{-1, 0}, 80, 120, 0},
-      {{0, -1}, 80, 120, 0},  {{0.6, 0.8}, 80, 120, 0}, {{1, 0}, -80, 120, 0},
-      {{1, 0}, 80, -120, 0},  {{0, 1}, -80, -120, 0}, {{1, 0}, 80, 120, 0.5},
+      {{1, 0}, 80, 120, 0},  {{0, 1}, 80, 120, 0},     {{-1, 0}, 80, 120, 0},
+      {{0, -1}, 80, 120, 0}, {{0.6, 0.8}, 80, 120, 0}, {{1, 0}, -80, 120, 0},
+      {{1, 0}, 80, -120, 0}, {{0, 1}, -80, -120, 0},   {{1, 0}, 80, 120, 0.5},
   };
   for (const Case& c : cases) {
     PlotBuilder builder(Dialect::hpgl, 1);
@@ -134,7 +134,8 @@ TEST(SvgWriter, LabelsAreTitledGroupsOfStrokes) {
   EXPECT_EQ(plot.labels[2].stroke_count, 0u) << "blanks";
   const std::string svg = write_svg(plot, {});
   EXPECT_EQ(XmlCheck::check(svg), "");
-  const std::size_t group = svg.find("<g class=\"label\"><title> A&lt;B  </title>\n<path stroke=\"red\"");
+  const std::size_t group =
+      svg.find("<g class=\"label\"><title> A&lt;B  </title>\n<path stroke=\"red\"");
   ASSERT_NE(group, std::string::npos) << svg;
   EXPECT_EQ(svg.find("<g class=\"label\">", group + 1), std::string::npos) << "one group only";
   EXPECT_EQ(svg.find("<text"), std::string::npos) << "no renderer-dependent text";
