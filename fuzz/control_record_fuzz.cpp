@@ -2,10 +2,13 @@
 // through the menu program's merge and save, and the plotter program's takes and writes.
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/control_record.h"
+#include "fuzz/fault_plan.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/chain.h"
 #include "platform/disk.h"
@@ -28,6 +31,11 @@ struct Drive {
 Drive& drive() {
   static Drive d;
   return d;
+}
+
+std::string file_bytes_now(const Drive& d) {
+  std::ifstream f(d.dir.path() / "CONTROL.REC", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 // What a field of a record of that length must hold: the part of the field within it.
@@ -108,6 +116,30 @@ void check_merge(std::string_view common, std::string_view file_bytes, std::stri
   check(saved.rest == before.rest, "saving changed the records after record 1");
   check(record.last_saved() && record.last_saved()->drawing_name == record.values().drawing_name,
         "the saved values are not the working values");
+
+  // A disk failure during the merge: CONTROL.REC is the file it was, byte for byte, no
+  // temporary file is left, and nothing counts as saved (so the next save writes again).
+  d.put_control_file(file_bytes);
+  const std::string original = file_bytes_now(d);
+  const fuzz::FaultPlan plan = fuzz::fault_plan(
+      file_bytes, {platform::Operation::open, platform::Operation::read, platform::Operation::write,
+                   platform::Operation::close, platform::Operation::rename});
+  bool saved_after_failure = false;
+  const bool ran = fuzz::run_with_fault(d.dir.path(), plan, [&](platform::Drives& drives) {
+    ControlRecord faulted(drives, std::string(common));
+    try {
+      faulted.start_up_merge();
+    } catch (const platform::HostFailure&) {
+      saved_after_failure = faulted.last_saved().has_value();
+      throw;
+    }
+  });
+  const std::vector<std::string> names = fuzz::names_in(d.dir.path());
+  check(names.size() == 1 && names[0] == "CONTROL.REC", "a failed merge left another file");
+  if (!ran) {
+    check(file_bytes_now(d) == original, "a failed merge changed CONTROL.REC");
+    check(!saved_after_failure, "a failed merge counts as saved");
+  }
 }
 
 }  // namespace

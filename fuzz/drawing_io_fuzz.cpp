@@ -8,6 +8,7 @@
 
 #include "common/drawing_file.h"
 #include "common/drawing_file_io.h"
+#include "fuzz/fault_plan.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/disk.h"
 
@@ -65,6 +66,27 @@ void check_drawing(std::string_view bytes) {
   const DrawingFile again = read_drawing_file(d.drives, copy_path);
   check(again.header == file.header, "the header does not survive writing and reading");
   check(again.strings == kept, "the strings do not survive writing and reading");
+
+  // A disk failure while the file is read, or while it is written over the copy: the read ends
+  // with that failure or reads the same; a failed write leaves the copy as it was and nothing
+  // else beside it.
+  const std::vector<std::string> names = fuzz::names_in(d.dir.path());
+  const fuzz::FaultPlan plan = fuzz::fault_plan(
+      bytes, {platform::Operation::open, platform::Operation::read, platform::Operation::write,
+              platform::Operation::close, platform::Operation::rename});
+  DrawingFile faulted;
+  const bool ran = fuzz::run_with_fault(d.dir.path(), plan, [&](platform::Drives& drives) {
+    faulted = read_drawing_file(drives, drawing_path);
+    write_drawing_file(drives, copy_path, file.header, kept);
+  });
+  if (ran) {
+    check(faulted.strings == file.strings, "a read the fault never reached reads differently");
+  } else {
+    check(fuzz::names_in(d.dir.path()) == names, "a failed write left a file behind");
+    const DrawingFile copy = read_drawing_file(d.drives, copy_path);
+    check(copy.header == again.header && copy.strings == again.strings,
+          "a failed write changed the file it was to replace");
+  }
 }
 
 void check_text(std::string_view bytes, std::size_t record_length) {

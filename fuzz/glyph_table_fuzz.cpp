@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/drawing_file.h"
+#include "fuzz/fault_plan.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/disk.h"
 #include "plotter/engine/glyph_table.h"
@@ -56,5 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const GlyphTable from_file = read_glyph_table(d.drives);
   check(from_file.entries == table.entries, "ITEXT.INT on the drive reads differently");
+
+  // A disk failure while the table is read ends the read with that failure and nothing else;
+  // a read it never reached gives the same table.
+  const fuzz::FaultPlan plan =
+      fuzz::fault_plan(bytes, {platform::Operation::open, platform::Operation::read});
+  GlyphTable faulted;
+  if (fuzz::run_with_fault(d.dir.path(), plan,
+                           [&](platform::Drives& drives) { faulted = read_glyph_table(drives); })) {
+    check(faulted.entries == table.entries, "a read the fault never reached reads differently");
+  }
   return 0;
 }
