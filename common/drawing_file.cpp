@@ -107,8 +107,8 @@ bool is_old_format_string(std::string_view s) { return is_command_letter(char_at
 
 bool is_new_format_string(std::string_view s) { return is_command_letter(char_at(s, 16)); }
 
-std::vector<std::string> scan_record(std::string_view record, std::size_t min_length) {
-  std::vector<std::string> strings;
+std::vector<std::string_view> scan_record_views(std::string_view record, std::size_t min_length) {
+  std::vector<std::string_view> strings;
   std::size_t position = 0;
   for (;;) {
     const std::size_t sep = record.find(string_separator, position);
@@ -117,13 +117,18 @@ std::vector<std::string> scan_record(std::string_view record, std::size_t min_le
     // A short piece can only come from a damaged record: what follows it has no known
     // structure, so the scan of this record ends here.
     if (piece.size() < min_length) return strings;
-    strings.emplace_back(piece);
+    strings.push_back(piece);
     position = sep + 1;
   }
   std::string_view rest = record.substr(position);
   rest = rest.substr(0, rest.find(' '));
-  if (!rest.empty()) strings.emplace_back(rest);
+  if (!rest.empty()) strings.push_back(rest);
   return strings;
+}
+
+std::vector<std::string> scan_record(std::string_view record, std::size_t min_length) {
+  const std::vector<std::string_view> views = scan_record_views(record, min_length);
+  return {views.begin(), views.end()};
 }
 
 bool RecordPacker::fits(std::string_view s) const {

@@ -96,6 +96,8 @@ bool is_new_format_string(std::string_view s);
 // an empty rest gives no string. A piece shorter than min_length (a damaged record) ends the
 // scan: the strings before it are kept, the piece and the rest of the record are dropped.
 std::vector<std::string> scan_record(std::string_view record, std::size_t min_length);
+// The same strings as views into `record`, for readers that copy them where they keep them.
+std::vector<std::string_view> scan_record_views(std::string_view record, std::size_t min_length);
 
 // Packs strings into records: strings joined by separators while the record stays within 255
 // characters. The caller may inspect or patch the pending record text before taking it.

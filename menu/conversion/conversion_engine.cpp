@@ -38,7 +38,7 @@ void ConversionEngine::refuse(std::string_view message) {
 void ConversionEngine::read_old_file(int kind, std::string_view old_path, std::string& new_path) {
   kind_ = &conversion_kind(kind);
   old_path_ = old_path;
-  empty_drawing_record_buffer();
+  start_buffer();
   header_.clear();
   // A drive not ready asks for the data disk (the menu's failure rules) and opens again here.
   platform::RecordFile file = lands_at(Place::conversion_open, [&] {
@@ -72,10 +72,7 @@ void ConversionEngine::read_old_file(int kind, std::string_view old_path, std::s
         return;
       }
     }
-    for (std::string& s : scan_record(*record, min_length)) {
-      buffered_bytes_ += s.size();
-      buffer_.push_back(std::move(s));
-    }
+    for (const std::string_view s : scan_record_views(*record, min_length)) add_string(s);
   }
   file.close();
   input_open_ = false;
@@ -119,11 +116,11 @@ bool ConversionEngine::header_check() {
 }
 
 void ConversionEngine::prepare_strings() {
-  for (std::string& s : buffer_) s = prepare_string(std::move(s), *kind_);
+  for (std::string& s : strings()) s = prepare_string(std::move(s), *kind_);
 }
 
 void ConversionEngine::rescale() {
-  for (std::string& s : buffer_) {
+  for (std::string& s : strings()) {
     if (!s.empty()) rescale_string(s, *kind_);
   }
 }
@@ -131,7 +128,7 @@ void ConversionEngine::rescale() {
 void ConversionEngine::batch_step(std::string& new_path) {
   prepare_strings();
   write_strings(new_path);
-  empty_drawing_record_buffer();
+  start_buffer();
   ++batches_;
 }
 
@@ -139,6 +136,7 @@ void ConversionEngine::convert_and_write(std::string& new_path) {
   write_strings(new_path);
   // Read to its end and written whole: the converted file takes its place.
   if (!stop_ && !input_open_ && output_) {
+    flush_output();
     output_->commit();
     output_.reset();
   }
@@ -148,8 +146,9 @@ void ConversionEngine::write_strings(std::string& new_path) {
   rescale();
   // Everything is rescaled before anything is written: a string grown beyond a record refuses
   // the whole file, and an unfinished converted file never takes the place of the old one.
-  for (const std::string& s : buffer_) {
+  for (const std::string& s : strings()) {
     if (s.size() > drawing_record_length) {
+      pending_output_.clear();
       output_.reset();
       refuse(conversion_messages::too_long);
       return;
@@ -160,7 +159,7 @@ void ConversionEngine::write_strings(std::string& new_path) {
     if (stop_) return;
   }
   RecordPacker packer;
-  for (std::string& s : buffer_) {
+  for (std::string& s : strings()) {
     if (s.size() < min_string_length_with_header) continue;
     if (kind_->to_high) force_colour_1(s, kind_->drawing);
     const std::string_view key = chars_at(s, 1, 4);
@@ -172,8 +171,11 @@ void ConversionEngine::write_strings(std::string& new_path) {
       // Four digits are all the field has; beyond 9999 groups share the last number.
       if (group_counter_ < 9999) ++group_counter_;
     }
-    if (kind_->drawing)
-      s.replace(0, std::min<std::size_t>(4, s.size()), number_text(group_counter_, 4));
+    if (kind_->drawing) {
+      // The group counter as four digits in characters 1-4 (every string written has 16).
+      int v = group_counter_;
+      for (std::size_t i = 4; i-- > 0; v /= 10) s[i] = static_cast<char>('0' + v % 10);
+    }
     if (!packer.fits(s)) {
       patch_template_record(packer.pending(), *kind_);
       write_record(packer.take());
@@ -211,17 +213,41 @@ void ConversionEngine::open_output(std::string& new_path) {
 }
 
 void ConversionEngine::write_record(std::string_view text) {
-  if (output_) output_->append(blank_filled(text, drawing_record_length));
+  if (!output_) return;
+  pending_output_.append(text.substr(0, drawing_record_length));
+  pending_output_.append(drawing_record_length - std::min(text.size(), drawing_record_length), ' ');
+  if (pending_output_.size() >= output_chunk_bytes) flush_output();
+}
+
+void ConversionEngine::flush_output() {
+  if (output_ && !pending_output_.empty()) output_->append(pending_output_);
+  pending_output_.clear();
+}
+
+void ConversionEngine::add_string(std::string_view s) {
+  if (count_ < slots_.size()) {
+    slots_[count_].assign(s);
+  } else {
+    slots_.emplace_back(s);
+  }
+  ++count_;
+  buffered_bytes_ += s.size();
+}
+
+void ConversionEngine::start_buffer() {
+  count_ = 0;
+  buffered_bytes_ = 0;
 }
 
 void ConversionEngine::empty_drawing_record_buffer() {
-  std::vector<std::string>().swap(buffer_);
-  buffered_bytes_ = 0;
+  start_buffer();
+  std::vector<std::string>().swap(slots_);
 }
 
 void ConversionEngine::close_all_files() {
   // The old file is closed wherever its reading is left (by the RecordFile going out of scope).
   input_open_ = false;
+  pending_output_.clear();
   output_.reset();  // an unfinished converted file: its temporary file goes
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,7 +82,7 @@ class ConversionEngine {
   const std::string& message() const { return message_; }
   bool message_steady() const { return message_steady_; }
   // The drawing record buffer: the strings of the last file (or batch) read.
-  const std::vector<std::string>& buffer() const { return buffer_; }
+  std::span<const std::string> buffer() const { return {slots_.data(), count_}; }
   // Batch steps of the run so far (for tests of the batch step).
   int batches() const { return batches_; }
 
@@ -95,12 +96,19 @@ class ConversionEngine {
   void set_message(std::string_view text, bool steady);
   void open_output(std::string& new_path);
   void write_record(std::string_view text);
+  void flush_output();
+  void add_string(std::string_view s);
+  void start_buffer();
+  std::span<std::string> strings() { return {slots_.data(), count_}; }
 
   platform::Drives& drives_;
   std::size_t batch_bytes_;
   const ConversionKind* kind_;
   std::string old_path_;
-  std::vector<std::string> buffer_;
+  // The buffer's strings are slots_[0] to slots_[count_ - 1]; slots beyond keep their memory
+  // for the next file, so a drawing of many page rows does not allocate string by string.
+  std::vector<std::string> slots_;
+  std::size_t count_ = 0;
   std::size_t buffered_bytes_ = 0;
   std::string header_;
   bool input_open_ = false;
@@ -110,6 +118,8 @@ class ConversionEngine {
   bool message_steady_ = false;
   // Write state.
   std::unique_ptr<platform::FileWriter> output_;
+  std::string pending_output_;  // records not yet handed to the writer
+  static constexpr std::size_t output_chunk_bytes = 64 * 1024;
   std::string path_being_written_;
   bool first_in_file_ = true;
   int group_counter_ = 1;

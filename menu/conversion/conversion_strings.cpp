@@ -21,7 +21,14 @@ long field_limit(int width) {
 // The value of the `count` characters at position `first` (from 0); 0 when they hold no number.
 float number_at(std::string_view s, std::size_t first, std::size_t count) {
   if (first >= s.size()) return 0.0f;
-  return numeric_value(s.substr(first, count));
+  const std::string_view text = s.substr(first, count);
+  // Fields of digits alone, nearly every one, need no general number reading.
+  long v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return numeric_value(text);
+    v = v * 10 + (c - '0');
+  }
+  return static_cast<float>(v);
 }
 
 // Whether the `count` characters at `first` (from 0) all lie inside s.
@@ -32,6 +39,18 @@ bool field_present(std::string_view s, std::size_t first, std::size_t count) {
 // Overwrites the field at `first` (from 0) with text of its width when the field is there.
 void put_field(std::string& s, std::size_t first, std::string_view text) {
   if (field_present(s, first, text.size())) s.replace(first, text.size(), text);
+}
+
+// Writes a whole number into the field of `width` digits at `first` (from 0) when the field is
+// there, held to the largest value the field shows.
+void put_whole_number(std::string& s, std::size_t first, int width, long v) {
+  if (!field_present(s, first, static_cast<std::size_t>(width))) return;
+  if (v < 0) v = -v;
+  v = std::min(v, field_limit(width));
+  for (int i = width - 1; i >= 0; --i) {
+    s[first + static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
 }
 
 // A number text without a width: the written form of a rounded distance.
@@ -130,7 +149,7 @@ std::string adjust_old_circle(std::string s) {
   const float scale = number_at(s, 14, 3);  // the scale digits of the prefix at 12-19
   if (scale == 0.0f) return s;              // "S000" cannot scale anything: left as it is
   const float r = number_at(s, radius_at, 3) * 4.0f / scale;
-  put_field(s, radius_at, field_number_text(integer_value32(r), 3));
+  put_whole_number(s, radius_at, 3, integer_value32(r));
   return s;
 }
 
@@ -145,7 +164,10 @@ std::string upgrade_old_format(std::string_view s) {
 
 std::string prepare_string(std::string s, const ConversionKind& kind) {
   if (is_old_format_string(s)) s = upgrade_old_format(adjust_old_circle(std::move(s)));
-  if (kind.drawing) s = compact_circle(s);
+  if (kind.drawing) {
+    const std::size_t z = circle_position(s);
+    if (z != std::string::npos && is_long_circle(s, z)) s = compact_circle(s);
+  }
   return s;
 }
 
@@ -181,23 +203,195 @@ void scale_circle(std::string& s, float scale, bool compact) {
   if (z == std::string::npos || !field_present(s, z, form.length)) return;
   const float a0 = number_at(s, z + form.aspect, 4);
   const float a = a0 / scale;
-  put_field(s, z + form.aspect, field_real_text(a, 4));
+  // The default aspect 0 stays "0000"; only other aspects are written again.
+  if (a0 != 0.0f) put_field(s, z + form.aspect, field_real_text(a, 4));
   if (a0 < 1.0f && a < 1.0f) {
     const float r = number_at(s, z + form.radius, 3) * scale;
-    put_field(s, z + form.radius, field_number_text(integer_value32(r), 3));
+    put_whole_number(s, z + form.radius, 3, integer_value32(r));
   }
 }
 
 void scale_start_point(std::string& s, float scale) {
   if (!field_present(s, 6, 3)) return;
   const float x = number_at(s, 6, 3) * scale;
-  put_field(s, 6, field_number_text(integer_value32(x), 3));
+  put_whole_number(s, 6, 3, integer_value32(x));
 }
+
+namespace {
+
+// The scaled whole number of a distance: twice it, or half of it with halves to the even number
+// (the integer value of n x .5 for every n a six-character distance holds).
+long scaled_distance(long n, bool double_it) {
+  if (double_it) return 2 * n;
+  return (n % 2 == 0) ? n / 2 : ((n / 2) % 2 == 0 ? n / 2 : n / 2 + 1);
+}
+
+void append_number(std::string& out, long n) {
+  char buf[24];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  out.append(p, static_cast<std::size_t>(end - p));
+}
+
+bool may_be_key(char c) {
+  return c == 'E' || c == 'F' || c == 'G' || c == 'H' || c == 'L' || c == 'R' || c == 'M';
+}
+
+bool plain_command_text(std::string_view s) {
+  for (std::size_t i = 16; i < s.size(); ++i) {
+    const char c = s[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ',' || c == '+' || c == '-')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The distance behind a key at `from` by the six-character rule: its length, or npos when no
+// character within six ends it (the key is then done for the string).
+std::size_t distance_length(std::string_view s, std::size_t from) {
+  for (std::size_t i = 0; i < 6 && from + i < s.size(); ++i) {
+    if (ends_distance(s[from + i])) return i;
+    if (from + i + 1 == s.size()) return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The value of a distance text of a plain string: an optional sign, then digits.
+long distance_value(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  long v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+  return v;
+}
+
+// Both move steps in one pass, for strings whose command text holds nothing but capitals,
+// digits, "," "+" and "-" (every string the editors write). Each key keeps the done mark of the
+// key-by-key scans, and every replacement keeps the letter or "," that ended a distance, so
+// the result is that of the scans (a test compares the two on many strings).
+void rescale_moves_in_one_pass(std::string& s, bool double_it) {
+  enum Key { e, f, g, h, l, r, m_plus, m_minus, m_bare, key_count };
+  bool done[key_count] = {};
+  // One buffer for every string: the pass runs for each string of a drawing.
+  static thread_local std::string out;
+  out.clear();
+  out.append(s, 0, std::min<std::size_t>(16, s.size()));
+  // A relative move's x part: scaled unless its key is done.
+  const auto relative_x = [&](Key key, char sign, std::string_view x, long value) {
+    out += 'M';
+    out += sign;
+    // The x part of a move made from a diagonal ends at its ","; six digits leave the key done.
+    if (!done[key] && x.size() <= 5) {
+      append_number(out, scaled_distance(value, double_it));
+    } else {
+      done[key] = true;
+      out += x;
+    }
+  };
+  std::size_t i = 16;
+  while (i < s.size()) {
+    const char c = s[i];
+    Key key = key_count;
+    std::size_t key_length = 1;
+    switch (c) {
+      case 'E':
+        key = e;
+        break;
+      case 'F':
+        key = f;
+        break;
+      case 'G':
+        key = g;
+        break;
+      case 'H':
+        key = h;
+        break;
+      case 'L':
+        key = l;
+        break;
+      case 'R':
+        key = r;
+        break;
+      case 'M':
+        if (i + 1 < s.size() && s[i + 1] == '+') {
+          key = m_plus;
+          key_length = 2;
+        } else if (i + 1 < s.size() && s[i + 1] == '-') {
+          key = m_minus;
+          key_length = 2;
+        } else if (i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+          key = m_bare;
+        }
+        break;
+      default:
+        break;
+    }
+    if (key == key_count || done[key]) {
+      // Up to the next letter that may be a key, in one piece.
+      std::size_t next = i + 1;
+      while (next < s.size() && !may_be_key(s[next])) ++next;
+      out.append(s, i, next - i);
+      i = next;
+      continue;
+    }
+    const std::size_t from = i + key_length;
+    const std::size_t length = distance_length(s, from);
+    if (length == std::string_view::npos) {
+      done[key] = true;
+      out += c;
+      ++i;
+      continue;
+    }
+    const long value = distance_value(std::string_view(s).substr(from, length));
+    if (key <= h) {
+      char digits[24];
+      char* const end = digits + sizeof digits;
+      char* p = end;
+      long rest = value;
+      do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      } while (rest > 0);
+      const std::string_view n(p, static_cast<std::size_t>(end - p));
+      const char x_sign = (key == e || key == f) ? '+' : '-';
+      const char y_sign = (key == f || key == g) ? '+' : '-';
+      relative_x(x_sign == '+' ? m_plus : m_minus, x_sign, n, value);
+      out += ',';
+      out += y_sign;
+      out += n;
+    } else if (key == m_plus || key == m_minus) {
+      out += 'M';
+      out += s[i + 1];
+      append_number(out, scaled_distance(value, double_it));
+    } else {
+      out += c;
+      append_number(out, scaled_distance(value, double_it));
+    }
+    i = from + length;
+  }
+  // Into the string's own memory when it has room, so strings keep their allocations.
+  if (s.capacity() >= out.size()) {
+    s.assign(out);
+  } else {
+    s.swap(out);
+  }
+}
+
+}  // namespace
 
 void rescale_string(std::string& s, const ConversionKind& kind) {
   const float scale = scale_factor(kind);
-  replace_diagonal_moves(s);
-  scale_horizontal_distances(s, scale);
+  if (plain_command_text(s)) {
+    rescale_moves_in_one_pass(s, kind.to_high);
+  } else {
+    replace_diagonal_moves(s);
+    scale_horizontal_distances(s, scale);
+  }
   scale_circle(s, scale, kind.drawing);
   scale_start_point(s, scale);
 }

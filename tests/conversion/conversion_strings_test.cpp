@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,32 @@ TEST(ConversionStrings, OldFormatUpgrade) {
        "000101005050000C1S002A0Z0000,0000,025,2,0000,0000,0000"},
   };
   for (const Case& c : cases) EXPECT_EQ(convert(c.kind, c.in), c.out) << c.what;
+}
+
+// The one-pass rescaling of ordinary strings gives what the key-by-key scans give, on many
+// strings made of the characters that matter (keys, digit runs around six long, "," "+" "-").
+TEST(ConversionStrings, OnePassRescalingMatchesTheScans) {
+  std::mt19937 random(12);
+  const std::string pieces[] = {"E", "F",  "G",     "H",      "L", "R",  "M", "M+", "M-",
+                                "U", "D",  "C",     "Z",      "X", ",",  "+", "-",  "0",
+                                "7", "12", "99999", "123456", "5", "31", "8"};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 14);
+  for (int n = 0; n < 20000; ++n) {
+    std::string s = "000101123045000C2S004A0";
+    for (int k = length(random); k > 0; --k) s += pieces[pick(random)];
+    for (int kind : {1, 2, 3, 4}) {
+      const ConversionKind& k = conversion_kind(kind);
+      std::string scans = s;
+      replace_diagonal_moves(scans);
+      scale_horizontal_distances(scans, scale_factor(k));
+      scale_circle(scans, scale_factor(k), k.drawing);
+      scale_start_point(scans, scale_factor(k));
+      std::string one_pass = s;
+      rescale_string(one_pass, k);
+      ASSERT_EQ(one_pass, scans) << s << " kind " << kind;
+    }
+  }
 }
 
 TEST(ConversionStrings, FieldNumbers) {
