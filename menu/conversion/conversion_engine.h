@@ -76,6 +76,8 @@ class ConversionEngine {
   // temporary file goes; the file of its name stays as it was).
   void close_all_files();
 
+  // The file being read (or read last).
+  const std::string& old_path() const { return old_path_; }
   // The path of the file being written (or written last).
   const std::string& path_being_written() const { return path_being_written_; }
   // The message of the run so far and whether it is shown steady.

@@ -190,6 +190,9 @@ int quilconvert_main(int argc, char** argv, const char* version) {
   if (o.data_dir) drives.set_drive_dir('B', *o.data_dir);
   std::string new_drive = "B:";
   if (o.out_dir) {
+    // A folder named for the converted files is made when it is not there yet.
+    std::error_code ec;
+    fs::create_directories(*o.out_dir, ec);
     drives.set_drive_dir(out_drive_letter, *o.out_dir);
     new_drive = std::string(1, out_drive_letter) + ":";
   }
