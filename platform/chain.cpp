@@ -119,7 +119,13 @@ fs::path ExecChainer::find_program(std::string_view name) const {
     return {};
   }
   fs::path found = find_in(default_dir_, name);
-  if (found.empty()) found = find_in(program_dir_, name);
+  // Only the package's own two programs are also looked for beside the running one: the other
+  // programs of the package live on the default drive, and a host has programs of its own
+  // (print) beside an installed quillet.
+  if (found.empty() &&
+      (same_ignoring_case(name, "QUILLET") || same_ignoring_case(name, "QUILPEN"))) {
+    found = find_in(program_dir_, name);
+  }
   return found;
 }
 

@@ -35,7 +35,8 @@ class Chainer {
 };
 
 // The real one: the executable whose file name matches `name` without regard to case, in the
-// default drive and then in the running program's directory (never on PATH), exec'd with
+// default drive and then, for QUILLET and QUILPEN only, in the running program's directory
+// (never on PATH; the package's other programs only in the default drive), exec'd with
 // QUILLET_COMMON set. `before_exec` puts the terminal back in a sane state; it runs only once
 // the program has been found. Common storage longer than the limit is cut to it. When the exec
 // itself fails, QUILLET_COMMON is removed again and the failure reported (file_not_found for a

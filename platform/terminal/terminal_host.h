@@ -2,11 +2,15 @@
 // the environment, the termios serial ports and chaining by exec.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/chain.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
+#include "platform/failure.h"
 #include "platform/host.h"
 #include "platform/plotter_channel.h"
 #include "platform/terminal/terminal_backend.h"
@@ -37,5 +41,14 @@ class TerminalHost {
   ExecChainer chainer_;
   std::unique_ptr<PortOpener> ports_;
 };
+
+// Runs `program` on a TerminalHost and returns its status. A failure that gets out of it (a
+// host failure no failure rule took, or any other exception) ends the program with status 1:
+// the terminal is given back first, then one line on standard error says what failed, as
+// "<name>: ended on a failure it cannot handle: <what>".
+int run_on_terminal(std::string_view name, const std::function<int(Host&)>& program);
+
+// The line run_on_terminal writes for a host failure (without the line end).
+std::string unhandled_failure_line(std::string_view name, const HostFailure& failure);
 
 }  // namespace quillet::platform

@@ -70,7 +70,7 @@ struct Chain : ::testing::Test {
   TempDir pathdir;  // a directory on PATH
 };
 
-TEST_F(Chain, FindsTheProgramByNameInTheDefaultDriveThenTheProgramDirectory) {
+TEST_F(Chain, FindsTheProgramInTheDefaultDriveAndOnlyTheTwoOwnOnesBesideTheRunningProgram) {
   const auto exec = fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec;
   write_program(bindir.path() / "quilpen", echo_script, exec);
   write_program(bindir.path() / "QUILLET", echo_script, exec);
@@ -78,11 +78,15 @@ TEST_F(Chain, FindsTheProgramByNameInTheDefaultDriveThenTheProgramDirectory) {
   write_program(home.path() / "PRINT", "data, not a program", fs::perms::owner_read);
   write_program(bindir.path() / "print", echo_script, exec);
   fs::create_directory(home.path() / "CREATE");
+  write_program(home.path() / "rovevav", echo_script, exec);
+  write_program(bindir.path() / "ROVEVAV", echo_script, exec);
   ExecChainer chainer(home.path(), bindir.path());
   EXPECT_EQ(chainer.find_program("QUILPEN"), bindir.path() / "quilpen");
   EXPECT_EQ(chainer.find_program("quillet"), home.path() / "Quillet");
-  EXPECT_EQ(chainer.find_program("PRINT"), bindir.path() / "print");  // not the data file
-  EXPECT_EQ(chainer.find_program("CREATE"), fs::path());              // a directory is no program
+  // Neither the data file in the default drive nor a host's print beside the running program.
+  EXPECT_EQ(chainer.find_program("PRINT"), fs::path());
+  EXPECT_EQ(chainer.find_program("CREATE"), fs::path());  // a directory is no program
+  EXPECT_EQ(chainer.find_program("ROVEVAV"), home.path() / "rovevav");
   for (const char* bad : {"", ".", "..", "../bin/sh", "/bin/sh", "A/QUILPEN"}) {
     EXPECT_EQ(chainer.find_program(bad), fs::path()) << bad;
   }
