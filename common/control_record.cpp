@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "common/failure_rules.h"
 #include "common/numbers.h"
 
 namespace quillet {
@@ -189,6 +190,7 @@ void ControlRecord::merge() {
   for (std::string& later : file.rest) records.push_back(std::move(later));
   {
     WritingScope scope(writing_);
+    const DuringStep during(steps::write_control_record);
     drives_.replace(control_file_name, control_file_record_length, records);
   }
   last_saved_ = watched_values(values_);

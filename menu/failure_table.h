@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "common/failure_rules.h"
 #include "common/framework.h"
@@ -15,6 +16,12 @@ struct FailureContext {
 };
 
 using Rule = FailureRule<Place, FailureContext>;
+
+inline constexpr std::string_view control_record_full_message =
+    "DISK IN DEFAULT DRIVE FULL, CONTROL RECORD CAN NOT BE WRITTEN";
+inline constexpr std::string_view write_protected_message =
+    "DISK IN DEFAULT DRIVE IS WRITE PROTECTED";
+inline constexpr std::string_view not_ready_message = "DISK NOT READY, CORRECT THEN RETRY";
 
 std::span<const Rule> failure_rules();
 

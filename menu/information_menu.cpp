@@ -6,6 +6,7 @@
 #include "common/frame.h"
 #include "common/numbers.h"
 #include "common/touch.h"
+#include "menu/menu_traits.h"
 #include "menu/screens.h"
 
 namespace quillet::menu {

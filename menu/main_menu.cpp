@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "common/prompts.h"
 #include "common/touch.h"
+#include "menu/menu_traits.h"
 #include "menu/screens.h"
 
 namespace quillet::menu {
@@ -64,32 +65,25 @@ bool read_main_menu_choice(MenuProgram& p) {
   }
 }
 
-// The control record is read and written as one step, so a full disk while it is written is
-// told apart from a full disk elsewhere.
-void save_if_changed(MenuProgram& p) {
-  DuringStep step(steps::write_control_record);
-  p.record.save_if_changed();
-}
-
 Place dispatch(MenuProgram& p) {
   switch (p.selected_option) {
     case 1:
       information_viewer(p);
       return Place::main_menu_only;
     case 2:
-      p.names.listing = listing::drawings_and_templates;
+      p.names().listing = listing_for_option(2, 0);
       update_drawing(p);
       return chaining_step(p, "ROVEVAV");
     case 3:
-      p.names.listing = listing::drawings;
+      p.names().listing = listing_for_option(3, 0);
       if (p.printer_number >= 1 && p.printer_number <= 9) {
-        save_if_changed(p);
+        save_control_record(p);
       } else if (!printer_specification_menu(p)) {
         return Place::main_menu_over_screen;
       }
       return chaining_step(p, "PRINT");
     case 4:
-      p.names.listing = listing::templates;
+      p.names().listing = listing_for_option(4, 0);
       update_template(p);
       return chaining_step(p, "CREATE");
     case 5:
@@ -105,7 +99,7 @@ Place dispatch(MenuProgram& p) {
   // Option 8. After a failed exit save the user has seen why; a second 8 leaves without saving.
   if (!p.exit_save_failed) {
     p.exit_save_failed = true;
-    save_if_changed(p);
+    save_control_record(p);
   }
   p.fw.screen().clear();
   return Place::end_program;
@@ -161,12 +155,11 @@ Place main_menu(MenuProgram& p, MainMenuEntry entry) {
 Place chaining_step(MenuProgram& p, std::string_view target) {
   auto& screen = p.fw.screen();
   blank_run(screen, 22, 3, 77);
-  p.names_from_record();
-  if (both_drives_a(p.names)) wait_for_program_disk(p.fw);
+  if (both_drives_a(p.names())) wait_for_program_disk(p.fw);
   p.fw.set_message("PROGRAM LOADING");
   show_message(p.fw);
   screen.locate(1, 1);
-  save_if_changed(p);
+  save_control_record(p);
   {
     DuringStep step(steps::start_program);
     p.fw.host().chainer.chain(target, p.record.common_storage());

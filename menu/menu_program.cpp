@@ -3,10 +3,10 @@
 
 #include <utility>
 
-#include "common/failure_rules.h"
 #include "common/numbers.h"
 #include "common/program.h"
-#include "menu/menu_failure_rules.h"
+#include "menu/failure_table.h"
+#include "menu/menu_traits.h"
 #include "menu/screens.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -19,7 +19,7 @@ void InformationState::empty_store() {
 }
 
 MenuProgram::MenuProgram(platform::Host host, std::string common, MenuOptions opts)
-    : fw(host, ProgramKind::menu),
+    : fw(host, menu_traits()),
       record(host.drives, std::move(common)),
       options(std::move(opts)) {
   if (!options.free_memory) options.free_memory = platform::free_memory_bytes;
@@ -31,14 +31,19 @@ MenuProgram::MenuProgram(platform::Host host, std::string common, MenuOptions op
   });
 }
 
-void MenuProgram::names_from_record() {
-  names.drawing_drive = drawing_drive();
-  names.template_drive = template_drive();
+namespace {
+
+void drives_from_record(MenuProgram& p) {
+  p.drawing_drive() = p.record.values().drawing_drive;
+  p.template_drive() = p.record.values().template_drive;
 }
 
-void MenuProgram::names_to_record() {
-  drawing_drive() = names.drawing_drive;
-  template_drive() = names.template_drive;
+}  // namespace
+
+void save_control_record(MenuProgram& p) {
+  p.record.values().drawing_drive = p.drawing_drive();
+  p.record.values().template_drive = p.template_drive();
+  p.record.save_if_changed();
 }
 
 namespace {
@@ -47,11 +52,8 @@ namespace {
 // when the record was made), the merge with CONTROL.REC, and the numbers of the printer and the
 // colours, which are taken also when the merge failed and its rule has set the message.
 void start_up(MenuProgram& p) {
-  continues_after(Place::main_menu_from_scratch, [&] {
-    DuringStep step(steps::write_control_record);
-    p.record.start_up_merge();
-  });
-  p.names_from_record();
+  continues_after(Place::main_menu_from_scratch, [&] { p.record.start_up_merge(); });
+  drives_from_record(p);
   p.printer_number = integer_value(numeric_value(p.record.values().printer_model));
   p.colour_number = integer_value(numeric_value(p.record.values().colour_flag));
 }
@@ -88,7 +90,8 @@ void run(MenuProgram& p) {
 
 int run_menu_program(platform::Host host, std::string common, MenuOptions options) {
   MenuProgram program(host, std::move(common), std::move(options));
-  MenuRuleHandler handler(menu_failure_rules(), program.fw, program);
+  FailureContext context{program.fw};
+  RuleHandler<Place, FailureContext> handler(failure_rules(), program.fw, context);
   platform::ScopedFailureHandler installed(&handler);
   run(program);
   return 0;

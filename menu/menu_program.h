@@ -10,7 +10,7 @@
 
 #include "common/control_record.h"
 #include "common/framework.h"
-#include "common/name_entry.h"
+#include "common/names.h"
 #include "menu/places.h"
 #include "platform/host.h"
 #include "platform/keys.h"
@@ -51,7 +51,6 @@ struct MenuProgram {
 
   Framework fw;
   ControlRecord record;
-  NameSetup names;
   MenuOptions options;
 
   std::int16_t printer_number = 0;  // 0: no printer chosen
@@ -69,16 +68,19 @@ struct MenuProgram {
   // ends the program without saving, so an unwritable default drive never traps the user.
   bool exit_save_failed = false;
 
-  // The names and drives the screens show and change (the control record's working values).
+  // The current names are the control record's working values; the drives are the
+  // framework's, which the name entry changes. The control record takes the drives when it is
+  // saved and gives them back when it has merged (save_control_record, start-up).
   std::string& drawing_name() { return record.values().drawing_name; }
   std::string& template_name() { return record.values().template_name; }
-  std::string& drawing_drive() { return record.values().drawing_drive; }
-  std::string& template_drive() { return record.values().template_drive; }
-  // Brings the name entry's drives in line with the working values before an entry, and the
-  // working values with a drive typed in the entry after it.
-  void names_from_record();
-  void names_to_record();
+  NameSetup& names() { return fw.names(); }
+  std::string& drawing_drive() { return fw.names().drawing_drive; }
+  std::string& template_drive() { return fw.names().template_drive; }
 };
+
+// Save if changed: the control record written when a watched value changed since the last
+// save. A disk failure goes to the program's failure rules.
+void save_control_record(MenuProgram& p);
 
 // Runs the menu program on `host` with the common storage it was started with: start-up, the
 // MAIN MENU and everything it leads to, until option 8 or a chain. Returns the exit status.

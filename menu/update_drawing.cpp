@@ -19,10 +19,7 @@ NameEntry enter_at(MenuProgram& p, int row, int col) {
   auto& screen = p.fw.screen();
   screen.locate(row, col);
   screen.show_cursor(true);
-  p.names_from_record();
-  NameEntry got = enter_name(p.fw, p.names);
-  p.names_to_record();
-  return got;
+  return enter_name(p.fw, p.names());
 }
 
 void drawing_prompt(MenuProgram& p) {
@@ -33,13 +30,12 @@ void drawing_prompt(MenuProgram& p) {
   screen.print("CURRENT  DRAWING = " + p.drawing_drive() + p.drawing_name());
   screen.locate(22, 3);
   screen.print(std::string(1, full_block) + " PLEASE SPECIFY A DRAWING =    ");
-  p.names.remembered_drawing = p.drawing_name();
+  p.names().remembered_drawing = p.drawing_name();
   p.drawing_name().clear();
-  p.names.kind = EntryKind::drawing;
-  p.names_from_record();
-  offer_directory(p.fw, p.names);
+  p.names().kind = EntryKind::drawing;
+  offer_directory(p.fw, p.names());
   const NameEntry got = enter_at(p, 22, 32);
-  p.drawing_name() = got.length > 0 ? got.entry : p.names.remembered_drawing;
+  p.drawing_name() = got.length > 0 ? got.entry : p.names().remembered_drawing;
 }
 
 void template_prompt(MenuProgram& p, Variant variant) {
@@ -53,16 +49,15 @@ void template_prompt(MenuProgram& p, Variant variant) {
   screen.locate(22, 3);
   screen.print(std::string(1, full_block) +
                " PLEASE SPECIFY A TEMPLATE MENU = " + std::string(25, ' '));
-  p.names.remembered_template = p.template_name();
+  p.names().remembered_template = p.template_name();
   p.template_name().clear();
-  p.names.kind = EntryKind::template_name;
+  p.names().kind = EntryKind::template_name;
   // Option 2 leaves what its drawing prompt offered on the screen.
   if (variant == Variant::template_only) {
-    p.names_from_record();
-    offer_directory(p.fw, p.names);
+    offer_directory(p.fw, p.names());
   }
   const NameEntry got = enter_at(p, 22, 38);
-  p.template_name() = got.length > 0 ? got.entry : p.names.remembered_template;
+  p.template_name() = got.length > 0 ? got.entry : p.names().remembered_template;
   if (variant == Variant::drawing) {
     screen.locate(4, 18);
     screen.print("DRAWING = " + p.drawing_drive() + p.drawing_name() +

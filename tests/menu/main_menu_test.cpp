@@ -5,7 +5,6 @@
 
 #include "menu_fixture.h"
 #include "platform/keys.h"
-#include "screen_golden.h"
 
 namespace quillet::menu::testing {
 namespace {

@@ -10,16 +10,20 @@
 #include <optional>
 #include <string>
 
-#include "menu/menu_failure_rules.h"
+#include "menu/failure_table.h"
 #include "menu/menu_program.h"
 #include "platform/failure.h"
 #include "platform/fake/fake_host.h"
 #include "platform/pc_charset.h"
-#include "screen_golden.h"
+#include "tests/support/screen_golden.h"
 
 namespace quillet::menu::testing {
 
-using quillet::testing::matches_golden;
+// Compares the screen with tests/menu/golden/<name>.txt, whose first line is `what`.
+inline ::testing::AssertionResult matches_golden(const platform::TextScreen& screen,
+                                                 const std::string& name, const std::string& what) {
+  return golden::screen_matches(screen, "tests/menu/golden/" + name + ".txt", what);
+}
 
 // A control record of 31 characters from its fields (each blank-filled or cut to its width).
 inline std::string control_record(
@@ -50,7 +54,8 @@ class MenuFixture : public ::testing::Test {
   std::string run(const std::string& common = "") {
     program = std::make_unique<MenuProgram>(fake.host(), common,
                                             MenuOptions{[this] { return free_memory; }});
-    MenuRuleHandler handler(menu_failure_rules(), program->fw, *program);
+    FailureContext context{program->fw};
+    RuleHandler<Place, FailureContext> handler(failure_rules(), program->fw, context);
     platform::ScopedFailureHandler installed(&handler);
     try {
       menu::run(*program);

@@ -100,15 +100,65 @@ TEST(PlotterFailureTable, EveryRow) {
 }
 
 TEST(MenuFailureTable, EveryRow) {
+  const auto place = [](menu::Place p) { return "place " + std::to_string(static_cast<int>(p)); };
+  const std::string chain_ended = place(menu::Place::end_of_chaining_step);
+  const std::string from_scratch = place(menu::Place::main_menu_from_scratch);
+  const Step elsewhere{"anything else the menu program does"};
+  const char* full = "DISK IN DEFAULT DRIVE FULL, CONTROL RECORD CAN NOT BE WRITTEN";
+  const char* protect = "DISK IN DEFAULT DRIVE IS WRITE PROTECTED";
+  const char* not_ready = "DISK NOT READY, CORRECT THEN RETRY";
   const Case cases[] = {
+      // A chain that cannot start goes back to the dispatch, which says so itself.
+      {"chain, no program", FailureKind::file_not_found, &steps::start_program, "",
+       MessageStyle::none, false, chain_ended},
+      {"chain, drive out", FailureKind::not_ready, &steps::start_program, "", MessageStyle::none,
+       false, chain_ended},
+      {"chain, unreadable", FailureKind::media_error, &steps::start_program, "", MessageStyle::none,
+       false, chain_ended},
+      {"chain, out of memory", FailureKind::device_fault, &steps::start_program, "",
+       MessageStyle::none, false, "not handled"},
+      // Listings end quietly, whatever failed.
       {"drawings, empty disk", FailureKind::file_not_found, &steps::list_drawing_files, "",
        MessageStyle::none, false, "template listing"},
       {"drawings, drive out", FailureKind::not_ready, &steps::list_drawing_files, "",
+       MessageStyle::none, false, "template listing"},
+      {"drawings, no such drive", FailureKind::bad_file_name, &steps::list_drawing_files, "",
        MessageStyle::none, false, "template listing"},
       {"templates, unreadable", FailureKind::media_error, &steps::list_template_files, "",
        MessageStyle::none, false, "end of listing"},
       {"templates, no .DGM", FailureKind::file_not_found, &steps::list_template_files, "",
        MessageStyle::none, false, "end of listing"},
+      {"templates, no such drive", FailureKind::bad_file_name, &steps::list_template_files, "",
+       MessageStyle::none, false, "end of listing"},
+      // The control record.
+      {"CONTROL.REC, disk full", FailureKind::disk_full, &steps::write_control_record, full,
+       MessageStyle::blinking, false, from_scratch},
+      {"CONTROL.REC, write-protected", FailureKind::write_protected, &steps::write_control_record,
+       protect, MessageStyle::blinking, false, from_scratch},
+      {"CONTROL.REC, drive out", FailureKind::not_ready, &steps::write_control_record, not_ready,
+       MessageStyle::blinking, false, from_scratch},
+      {"CONTROL.REC, unreadable", FailureKind::media_error, &steps::write_control_record, not_ready,
+       MessageStyle::blinking, false, from_scratch},
+      // Elsewhere: the information files, the control record read.
+      {"elsewhere, write-protected", FailureKind::write_protected, &elsewhere, protect,
+       MessageStyle::blinking, false, from_scratch},
+      {"no step, write-protected", FailureKind::write_protected, nullptr, protect,
+       MessageStyle::blinking, false, from_scratch},
+      {"elsewhere, drive out", FailureKind::not_ready, &elsewhere, not_ready,
+       MessageStyle::blinking, false, from_scratch},
+      {"no step, unreadable", FailureKind::media_error, nullptr, not_ready, MessageStyle::blinking,
+       false, from_scratch},
+      // Anything else ends the program with a report.
+      {"elsewhere, disk full", FailureKind::disk_full, &elsewhere, "", MessageStyle::none, false,
+       "not handled"},
+      {"elsewhere, file not found", FailureKind::file_not_found, &elsewhere, "", MessageStyle::none,
+       false, "not handled"},
+      {"a bad name", FailureKind::bad_file_name, nullptr, "", MessageStyle::none, false,
+       "not handled"},
+      {"a device", FailureKind::device_unavailable, nullptr, "", MessageStyle::none, false,
+       "not handled"},
+      {"a device timeout", FailureKind::device_timeout, &elsewhere, "", MessageStyle::none, false,
+       "not handled"},
   };
   walk(menu::failure_rules(), std::span<const Case>(cases));
 }
