@@ -19,9 +19,7 @@ void InformationState::empty_store() {
 }
 
 MenuProgram::MenuProgram(platform::Host host, std::string common, MenuOptions opts)
-    : fw(host, menu_traits()),
-      record(host.drives, std::move(common)),
-      options(std::move(opts)) {
+    : fw(host, menu_traits()), record(host.drives, std::move(common)), options(std::move(opts)) {
   if (!options.free_memory) options.free_memory = platform::free_memory_bytes;
   // The Esc cancel: the framework has blanked the work area; what the viewer and the
   // conversion hold goes, and the main menu comes back over the screen.
