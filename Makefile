@@ -32,7 +32,7 @@ golden: build
 bench: build
 	@scripts/run-bench.sh build
 
-demo: build
+demo: deps
 	@scripts/demo.sh build
 
 # The fuzz targets under libFuzzer (clang), each run over its corpus; see fuzz/README.md.

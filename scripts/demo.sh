@@ -1,17 +1,38 @@
 #!/usr/bin/env bash
-# The demo: lays out a workspace under BUILD/demo (the default drive with drives A and B, the
-# sample drawings and the glyph table), plots every sample drawing with quilplot into HP-GL and
-# DM/PL streams, and draws each stream as an SVG picture of the sheet.
+# The demo: builds the programs it needs, lays out a workspace under BUILD/demo (the default
+# drive with drives A and B, the sample drawings, the glyph table, the information files, the
+# two programs and the stand-ins for the package's other programs), plots every sample drawing
+# with quilplot into HP-GL and DM/PL streams, draws each stream as an SVG picture of the sheet,
+# and then starts QUILLET there when it runs on a terminal.
 set -euo pipefail
 build=${1:-build}
-bin=$(cd "$build/bin" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
+
+# Only what the demo runs is built; the build's own output is shown only when it fails.
+cmake --preset dev > "$top/$build/demo-build.log" 2>&1 || { cat "$top/$build/demo-build.log"; exit 1; }
+targets="quilplot quilview quillet quillet_standin"
+if cmake --build "$build" --target help 2>/dev/null | grep -q '^quilpen:'; then
+  targets="$targets quilpen"
+fi
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets >> "$top/$build/demo-build.log" 2>&1 ||
+  { cat "$top/$build/demo-build.log"; exit 1; }
+
+bin=$(cd "$build/bin" && pwd)
 work="$(cd "$build" && pwd)/demo"
 
 rm -rf "$work"
 mkdir -p "$work/A" "$work/B" "$work/plots"
-cp "$top/data/ITEXT.INT" "$work/"
+cp "$top/data/ITEXT.INT" "$top"/data/INFO*.TXT "$work/"
 cp "$top"/data/B/* "$work/B/"
+# The default drive holds the programs: QUILLET and QUILPEN, and the stand-ins, each of which
+# names itself after the program it stands in for.
+for program in quillet quilpen; do
+  [ -x "$bin/$program" ] && ln -s "$bin/$program" "$work/$program"
+done
+for other in ROVEVAV PRINT CREATE; do
+  ln -s "$bin/quillet_standin" "$work/$other"
+done
 
 cd "$work"
 plot() {  # plot NAME MODEL FORMAT LABEL [more quilplot arguments]
@@ -49,3 +70,12 @@ plot SKYLINE 3 7 eight-screens
 echo "All sheets on one page: $work/plots/index.html"
 echo "Each stream holds exactly the bytes the plotter program sends to the plotter for the same"
 echo "choices; quilplot --port sends one to a real plotter."
+
+# QUILLET on the same workspace, its plotter port writing into the plots folder.
+start="cd $work && QUILLET_COM1=file:$work/plots/port1.hpgl ./quillet"
+if [ -t 0 ] && [ -t 1 ]; then
+  echo "Starting QUILLET (option 8 ends it)."
+  cd "$work"
+  QUILLET_COM1="file:$work/plots/port1.hpgl" exec ./quillet
+fi
+echo "QUILLET, on a terminal: $start"

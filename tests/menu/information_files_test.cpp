@@ -49,9 +49,13 @@ TEST(InformationFiles, SourceLinesBecomeRecordsAndPagesAreFilled) {
   EXPECT_THROW(make_info::info_records(std::string(66, 'x') + "\n"), std::invalid_argument);
   EXPECT_THROW(make_info::info_records("tab\there\n"), std::invalid_argument);
   EXPECT_THROW(make_info::info_records("caf\xC3\xA9\n"), std::invalid_argument);
+  // Every page break is marked: an eighteenth line without one is refused.
+  EXPECT_THROW(make_info::info_records(seventeen + "Y\n"), std::invalid_argument);
   std::string too_many;
-  for (int i = 0; i < 95 * 17 + 1; ++i) too_many += "L\n";
+  for (int i = 0; i < 96; ++i) too_many += "L\n@page\n";
   EXPECT_THROW(make_info::info_records(too_many), std::invalid_argument);
+  too_many.erase(too_many.rfind("L\n"));
+  EXPECT_EQ(make_info::info_records(too_many).size(), 95u * 17 * 67);
 }
 
 }  // namespace

@@ -21,16 +21,22 @@ std::string info_records(std::string_view source) {
   std::string line;
   std::istringstream in{std::string(source)};
   int number = 0;
+  std::size_t page_start = 0;  // where the page begun by the last @page starts
   while (std::getline(in, line)) {
     ++number;
     const std::string where = "line " + std::to_string(number);
     if (line == "@page") {
       while (lines.size() % lines_per_page != 0) lines.emplace_back();
+      page_start = lines.size();
       continue;
     }
     if (line.size() > text_width) throw std::invalid_argument(where + " is over 65 characters");
     for (const char c : line) {
       if (c < ' ' || c > '~') throw std::invalid_argument(where + " holds a character not shown");
+    }
+    if (lines.size() % lines_per_page == 0 && lines.size() > page_start) {
+      throw std::invalid_argument(where +
+                                  " runs its page over 17 lines: mark the break with @page");
     }
     lines.push_back(line);
   }

@@ -18,8 +18,9 @@ inline constexpr std::size_t most_pages = 95;  // the viewer holds 96 and says s
 const std::vector<std::string>& file_names();
 
 // The records of one file from its source text. A line "@page" fills the page with blank lines
-// (nothing when the page has just begun). Throws std::invalid_argument for a line longer than
-// 65 characters, a character other than printable ASCII, or more than 95 pages.
+// (nothing when the page has just begun); the source marks every page break so, and a page
+// that would run over 17 lines is an error. Throws std::invalid_argument for that, for a line
+// longer than 65 characters, a character other than printable ASCII, or more than 95 pages.
 std::string info_records(std::string_view source);
 
 // Reads SOURCE_DIR/NAME.txt for every file and writes OUT_DIR/NAME.TXT.
