@@ -1,6 +1,7 @@
 // Plotter channels that keep the bytes sent, and a port opener that hands them out.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/fake/fake_clock.h"
 #include "platform/plotter_channel.h"
 
 namespace quillet::platform {
@@ -19,6 +21,8 @@ struct Capture {
   std::string bytes;
   int writes = 0;
   bool closed = false;
+  bool discarded = false;  // given up or abandoned: the queue thrown away, the port closed
+  int line_waits = 0;      // calls of the channel's LineWait
 };
 
 class CapturedChannel : public PlotterChannel {
@@ -28,6 +32,10 @@ class CapturedChannel : public PlotterChannel {
   // write() reports a send failure of this kind on the write numbered `nth` (1 = the next one)
   // and on every one after it: a plotter switched off stays off.
   void fail_writes_from(int nth, FailureKind kind);
+  // The write numbered `nth` (1 = the next one) waits `hold` for CTS, as a real line does:
+  // its LineWait is called every line_poll_interval while `clock` (when given) moves on, Esc
+  // there abandons, and a hold of cts_wait_limit or more times out (device_timeout, op send).
+  void hold_clear_to_send(int nth, std::chrono::milliseconds hold, FakeClock* clock);
 
   void write(std::string_view bytes) override;
   void close() override { capture_->closed = true; }
@@ -36,14 +44,23 @@ class CapturedChannel : public PlotterChannel {
   const std::shared_ptr<Capture>& capture() const { return capture_; }
 
  private:
+  void wait_for_clear_to_send();
+  [[noreturn]] void give_up(FailureKind kind, int error_number);
+
   std::shared_ptr<Capture> capture_;
   int fail_from_ = 0;
   FailureKind fail_kind_ = FailureKind::device_timeout;
+  int hold_at_ = 0;
+  std::chrono::milliseconds hold_{0};
+  FakeClock* clock_ = nullptr;
+  std::chrono::milliseconds clock_part_{0};  // line time not yet a whole second on the clock
 };
 
 // Hands out captured channels and remembers every open.
 class FakePortOpener : public PortOpener {
  public:
+  // `clock`: the clock the waits of the channels move on (FakeHost gives its own).
+  explicit FakePortOpener(FakeClock* clock = nullptr) : clock_(clock) {}
   std::unique_ptr<PlotterChannel> open(char port_digit) override;
 
   // The next open reports this kind (device_unavailable, device_timeout, ...) instead.
@@ -51,6 +68,10 @@ class FakePortOpener : public PortOpener {
   // Channels opened from now on fail their writes from the nth write on (see CapturedChannel).
   void fail_writes_from(int nth, FailureKind kind = FailureKind::device_timeout) {
     fail_writes_ = {nth, kind};
+  }
+  // Channels opened from now on hold CTS low on their nth write (see CapturedChannel).
+  void hold_clear_to_send(int nth, std::chrono::milliseconds hold = cts_wait_limit) {
+    hold_ = {nth, hold};
   }
 
   // Every successful open in order; the last one is the one in use.
@@ -65,6 +86,8 @@ class FakePortOpener : public PortOpener {
  private:
   std::optional<FailureKind> fail_next_open_;
   std::optional<std::pair<int, FailureKind>> fail_writes_;
+  std::optional<std::pair<int, std::chrono::milliseconds>> hold_;
+  FakeClock* clock_;
   std::vector<std::shared_ptr<Capture>> opens_;
   int attempts_ = 0;
 };

@@ -69,7 +69,7 @@ class FakeHost {
   Drives drives;
   DiskFaults faults;
   FakeChainer chainer;
-  FakePortOpener ports;
+  FakePortOpener ports{&clock};
 
  private:
   FailureHandler* handler_before_;

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/file_writer.h"
+#include "platform/give_back.h"
 #include "platform/pc_charset.h"
 
 namespace quillet::platform {
@@ -102,6 +103,7 @@ void restore_raw() {
 
 void on_ending_signal(int sig) {
   const int saved_errno = errno;
+  give_back_device_settings();  // the plotter port, when one is open
   if (session_active) {
     session_active = 0;
     restore_raw();
@@ -117,6 +119,7 @@ void on_ending_signal(int sig) {
 // exception reaches the user's own screen instead of the alternate one about to be left.
 std::terminate_handler terminate_before = nullptr;
 [[noreturn]] void on_terminate() {
+  give_back_device_settings();
   if (session_active) {
     session_active = 0;
     restore_raw();

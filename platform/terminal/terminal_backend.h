@@ -17,7 +17,8 @@ namespace quillet::platform {
 // no echo, keypad, mouse presses, Esc after 25 ms); destroying it, exit(), SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, abort(), an uncaught exception (before the runtime reports it) and
 // before_exec() give the terminal back as it was (a signal the program was started ignoring
-// stays ignored). Only one may exist at a time.
+// stays ignored). A signal or an uncaught exception also gives open devices their settings back
+// (platform/give_back). Only one may exist at a time.
 //
 // The screen is shown in the terminal's top-left 80 x 25 cells. It is presented (redrawn when
 // its version changed) on every key read and every idle(); a program that works for a long

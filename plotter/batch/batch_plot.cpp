@@ -92,8 +92,10 @@ std::string send_to_port(const std::string& port, const std::string& bytes) {
     } else {
       channel = platform::open_plotter_device(port);
     }
-    // Line by line, as the plotter program sends: the port waits for CTS before each line, so
-    // a plotter with a full buffer holds the stream back.
+    // Line by line, as the plotter program sends: each line waits for CTS and leaves the port
+    // before the next, so a plotter with a full buffer holds the stream back. With no keys to
+    // poll the waits are patient (the line's own limit ends them), and a signal that ends the
+    // run gives the port its settings back.
     for (std::size_t at = 0; at < bytes.size();) {
       std::size_t end = bytes.find('\r', at);
       end = end == std::string::npos ? bytes.size() : end + 1;

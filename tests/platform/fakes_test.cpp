@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "platform/fake/captured_channel.h"
@@ -51,6 +52,72 @@ TEST(FakePortOpener, FailsTheNextOpenOnlyAndWritesFromTheNth) {
   EXPECT_THROW(ch->write("B"), HostFailure);
   EXPECT_THROW(ch->write("C"), HostFailure);
   EXPECT_EQ(ports.last_bytes(), "A");
+}
+
+// A plotter program's hook: it reads the clock as the program's clock update would, and presses
+// Esc once `esc_after` seconds have passed on it.
+class ClockWatchingWait : public LineWait {
+ public:
+  ClockWatchingWait(FakeClock& clock, int esc_after) : clock_(clock), esc_after_(esc_after) {}
+  bool keep_waiting(LineWaitReason reason) override {
+    EXPECT_EQ(reason, LineWaitReason::clear_to_send);
+    const DateTime t = clock_.now();
+    seconds_seen = t.minute * 60 + t.second;
+    ++calls;
+    return seconds_seen < esc_after_;
+  }
+  void abandoned() override { ++abandons; }
+  int calls = 0;
+  int abandons = 0;
+  int seconds_seen = 0;
+
+ private:
+  FakeClock& clock_;
+  int esc_after_;
+};
+
+TEST(FakePortOpener, HeldClearToSendWaitsOnTheFakeClockLikeARealLine) {
+  struct Case {
+    const char* what;
+    std::chrono::milliseconds hold;
+    int esc_after;
+    bool sent;
+    FailureKind kind;
+    int seconds_passed;
+  } cases[] = {
+      {"CTS after 10 s", std::chrono::seconds(10), 1000, true, FailureKind::device_fault, 10},
+      {"no CTS: time-out", cts_wait_limit, 1000, false, FailureKind::device_timeout, 65},
+      {"Esc after 3 s", cts_wait_limit, 3, false, FailureKind::device_fault, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock clock;
+    FakePortOpener ports(&clock);
+    ports.hold_clear_to_send(2, c.hold);
+    auto ch = ports.open('1');
+    ClockWatchingWait wait(clock, c.esc_after);
+    ch->set_line_wait(&wait);
+    ch->write("IN;\r");
+    EXPECT_EQ(wait.calls, 0);
+    bool failed = false;
+    try {
+      ch->write("PU;\r");
+    } catch (const HostFailure& f) {
+      failed = true;
+      EXPECT_EQ(f.kind, c.kind);
+      EXPECT_EQ(f.op, Operation::send);
+    }
+    EXPECT_EQ(failed, !c.sent);
+    EXPECT_EQ(ports.last_bytes(), c.sent ? "IN;\rPU;\r" : "IN;\r");
+    EXPECT_EQ(ports.opens()[0]->discarded, !c.sent);
+    EXPECT_EQ(wait.abandons, c.esc_after < 1000 ? 1 : 0);
+    // Called every poll interval, with the clock moving on meanwhile.
+    const DateTime end = clock.now();
+    EXPECT_EQ(end.minute * 60 + end.second, c.seconds_passed);
+    EXPECT_GE(wait.seconds_seen, c.seconds_passed - 1);
+    EXPECT_GE(wait.calls, c.seconds_passed * 1000 / line_poll_interval.count());
+    EXPECT_EQ(ports.opens()[0]->line_waits, wait.calls);
+  }
 }
 
 TEST(FakeChainer, RecordsChainsAndFailsOnRequest) {

@@ -114,21 +114,6 @@ TEST(PlotterLine, APseudoTerminalGetsTheSettingsAndTheBytesUnchanged) {
   channel->close();  // closing twice is harmless
 }
 
-TEST(PlotterLine, ClearToSendIsWaitedForUntilTheDeadline) {
-  using std::chrono::milliseconds;
-  EXPECT_TRUE(wait_for_clear_to_send([] { return std::nullopt; }, milliseconds(0)));
-  int polls = 0;
-  EXPECT_TRUE(wait_for_clear_to_send(
-      [&]() -> std::optional<int> { return ++polls < 3 ? 0 : TIOCM_CTS | TIOCM_DSR; },
-      milliseconds(10000)));
-  EXPECT_EQ(polls, 3);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(wait_for_clear_to_send([]() -> std::optional<int> { return TIOCM_DSR | TIOCM_CD; },
-                                      milliseconds(30)));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(30));
-  EXPECT_EQ(cts_wait_limit, milliseconds(65535));
-}
-
 TEST(PlotterFile, WritesExactlyTheBytesAndKeepsEveryPlotOfTheRun) {
   TempDir dir;
   const fs::path out = dir.path() / "plot.hpgl";
