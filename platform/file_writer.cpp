@@ -11,6 +11,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/give_back.h"
 #include "platform/host_file.h"
 
 namespace quillet::platform {
@@ -84,6 +85,7 @@ mode_t new_file_mode(const fs::path& target) {
 void on_cleanup_signal(int sig) {
   const int saved_errno = errno;
   remove_temporary_files_now();
+  give_back_device_settings();  // a plotter port the batch plotter has open
   errno = saved_errno;
   std::signal(sig, SIG_DFL);
   std::raise(sig);

@@ -97,7 +97,8 @@ bool same_host_file(const std::filesystem::path& a, const std::filesystem::path&
 void remove_temporary_files_now() noexcept;
 
 // For programs without the terminal backend (the command-line tools): SIGINT, SIGTERM and
-// SIGHUP remove the temporary files, then end the program as the signal would have.
+// SIGHUP remove the temporary files and give open devices their settings back
+// (platform/give_back), then end the program as the signal would have.
 void remove_temporary_files_on_signals();
 
 }  // namespace quillet::platform

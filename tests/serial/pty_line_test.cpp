@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/file_writer.h"
 #include "platform/plotter_channel.h"
 #include "platform/serial_port.h"
 #include "tests/support/plotter_stand_in.h"
@@ -218,26 +219,32 @@ TEST(PtyLine, AnUnpluggedPlotterIsAFaultAndThePortIsClosed) {
 }
 
 TEST(PtyLine, ASignalThatEndsTheProgramGivesTheSettingsBack) {
-  PlotterStandIn plotter;
-  const termios before = settings_of(plotter.port());
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    try {
-      auto channel = open_plotter_device(plotter.port());
-      channel->write("IN;\r");
-      std::raise(SIGTERM);
-    } catch (...) {
+  // Alone, or in a command-line tool whose temporary files go on a signal: each handler gives
+  // the port back before the signal ends the program.
+  for (const bool tool_handlers : {false, true}) {
+    SCOPED_TRACE(tool_handlers);
+    PlotterStandIn plotter;
+    const termios before = settings_of(plotter.port());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        if (tool_handlers) remove_temporary_files_on_signals();
+        auto channel = open_plotter_device(plotter.port());
+        channel->write("IN;\r");
+        std::raise(SIGTERM);
+      } catch (...) {
+      }
+      ::_exit(3);
     }
-    ::_exit(3);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    ASSERT_TRUE(plotter.wait_for(4, 5s));
+    EXPECT_EQ(plotter.received(), "IN;\r");
+    EXPECT_TRUE(same_settings(settings_of(plotter.port()), before));
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  ASSERT_TRUE(plotter.wait_for(4, 5s));
-  EXPECT_EQ(plotter.received(), "IN;\r");
-  EXPECT_TRUE(same_settings(settings_of(plotter.port()), before));
 }
 
 }  // namespace
