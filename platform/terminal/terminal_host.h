@@ -21,9 +21,9 @@ namespace quillet::platform {
 // Everything a program of the package runs on when a user starts it. Constructing it takes over
 // the terminal (see TerminalBackend), so a program that must leave the terminal alone (one
 // started without its common storage) decides that before it makes one. The default drive is
-// the working directory; chaining looks for a program there and then beside the running one,
-// and hands the terminal over in its original modes just before the exec. Only one may exist at
-// a time.
+// the working directory; chaining looks for a program there and, for QUILLET and QUILPEN, beside
+// the running one, and hands the terminal over in its original modes just before the exec. Only one
+// may exist at a time.
 class TerminalHost {
  public:
   TerminalHost();

@@ -225,5 +225,28 @@ TEST_F(Quillet, OptionSevenChainsToThePlotterProgramInTheDefaultDrive) {
   EXPECT_EQ(common_got().substr(0, 12), "TUTORIAL0199");
 }
 
+TEST_F(Quillet, OptionSevenToTheRealPlotterProgramAndBackWithAnotherPort) {
+  start();
+  PtySession& s = *s_;
+  s.type("7");
+  ASSERT_TRUE(
+      s.wait_for_text(22, "SELECT ONLY ONE OF THE ABOVE OPTIONS. R(eturn) TO THE MAIN MENU"))
+      << s.dump();
+  s.type("2");  // PLOTTER SELECT MENU
+  ASSERT_TRUE(s.wait_for_text(2, "PLOTTER SELECT MENU")) << s.dump();
+  s.type("0");  // the port list
+  ASSERT_TRUE(s.wait_for_text(3, "CURRENT COMM PORT:")) << s.dump();
+  s.type("2");
+  ASSERT_TRUE(message_is("COMM PORT 2 SELECTED"));
+  s.type("R");
+  ASSERT_TRUE(s.wait_for_text(2, "PLOTTER SUPPORT MENU")) << s.dump();
+  s.type("R");  // back to QUILLET, which merges the record it is handed
+  ASSERT_TRUE(main_menu_shown()) << s.dump();
+  EXPECT_EQ(read(dir_.path() / "CONTROL.REC")[30], '2');
+  s.type("8");
+  ends_cleanly();
+  EXPECT_EQ(read(dir_.path() / "CONTROL.REC")[30], '2');
+}
+
 }  // namespace
 }  // namespace quillet::e2e

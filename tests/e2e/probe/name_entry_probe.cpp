@@ -2,12 +2,14 @@
 // backend under the shared frame and the drawing-name entry, or ("--echo") a screen that echoes
 // every key text and pen touch it decodes.
 //
-//   name_entry_probe [--echo] [--plotter] [--drive B:] [--time "1986-07-04 13:07:59"]
+//   name_entry_probe [--echo [--on-host]] [--plotter] [--drive B:] [--time "1986-07-04 13:07:59"]
 //
 // Name entry: draws the frame, a prompt on row 22 and runs enter_name; then shows
 // "GOT [entry] LEN n DRIVE d:" on row 4 (or "CANCELLED" when Esc cancelled, in the plotter
 // program's manner) and ends with status 0 on the next key. Echo: ends with status 0 on "q",
 // hands the terminal over as before a chain on "c", and throws a failure nothing catches on "t".
+// --on-host runs the echo as the programs run, under run_on_terminal: "t" then ends it with the
+// one-line report of an unhandled failure.
 // --time starts the clock at that moment when it is first read (the first frame shows it, however
 // long start-up took) and lets it run with the host's time from there.
 #include <chrono>
@@ -32,6 +34,7 @@
 #include "platform/keys.h"
 #include "platform/plotter_channel.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/terminal_host.h"
 #include "platform/text_screen.h"
 #include "plotter/failure_table.h"
 #include "plotter/plotter_traits.h"
@@ -81,7 +84,7 @@ std::string hex_of(const KeyText& key) {
   return out;
 }
 
-int echo_keys(TextScreen& screen, TerminalBackend& term) {
+int echo_keys(TextScreen& screen, Keyboard& keys, LightPen& pen, InputWait& wait) {
   screen.set_colours(7, 1);
   screen.clear();
   screen.locate(1, 1);
@@ -101,8 +104,8 @@ int echo_keys(TextScreen& screen, TerminalBackend& term) {
   screen.show_cursor(true);
   int count = 0;
   for (;;) {
-    const KeyText key = term.read_key();
-    const auto touch = term.poll();
+    const KeyText key = keys.read_key();
+    const auto touch = pen.poll();
     if (!key.empty()) {
       ++count;
       screen.locate(3, 1);
@@ -121,7 +124,7 @@ int echo_keys(TextScreen& screen, TerminalBackend& term) {
                    std::to_string(touch->col) + "          ");
       screen.locate(10, 20);
     }
-    if (key.empty() && !touch) term.idle();
+    if (key.empty() && !touch) wait.idle();
   }
 }
 
@@ -183,6 +186,7 @@ std::optional<DateTime> parse_time(const char* text) {
 
 int main(int argc, char** argv) {
   bool echo = false;
+  bool on_host = false;
   bool plotter = false;
   std::string drive = "A:";
   std::optional<DateTime> start;
@@ -190,6 +194,8 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--echo") {
       echo = true;
+    } else if (arg == "--on-host") {
+      on_host = true;
     } else if (arg == "--plotter") {
       plotter = true;
     } else if (arg == "--drive" && i + 1 < argc) {
@@ -202,10 +208,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (echo && on_host) {
+    return run_on_terminal("name_entry_probe", [](Host& host) {
+      return echo_keys(host.screen, host.keyboard, host.pen, host.wait);
+    });
+  }
   TextScreen screen;
   ProbeClock clock(start);
   TerminalBackend term(screen, clock);
-  if (echo) return echo_keys(screen, term);
+  if (echo) return echo_keys(screen, term, term, term);
   Drives drives = Drives::from_environment();
   NoChainer chainer;
   NoPorts ports;
