@@ -43,7 +43,7 @@ plot() {  # plot NAME MODEL FORMAT LABEL [more quilplot arguments]
   local out="plots/$name-$label.$ext"
   "$bin/quilplot" --drawing "$name" --data B --default . --model "$model" --format "$format" \
     --out "$out" --svg "${out%.*}.svg" "$@"
-  echo "  $out  ${out%.*}.svg"
+  echo "  $work/$out  $work/${out%.*}.svg"
 }
 
 echo "Demo workspace: $work"

@@ -121,5 +121,29 @@ TEST_F(UpdateDrawing, BothDrivesOnAOfferTheDirectoryAndTheConfirmationRemovesThe
   EXPECT_EQ(fake.chainer.attempts(), 0);
 }
 
+TEST_F(UpdateDrawing, ADriveTypedOrHandedOverThatCannotBeListedNeverEndsTheProgram) {
+  // "1:" is no drive letter: its listing finds no drive and ends quietly next time.
+  input.keys({"2", "1", ":", "X", key::enter, key::enter, key::esc, "2"});
+  once_waiting([&] {
+    EXPECT_EQ(text(4, 25, 29), "CURRENT  DRAWING = 1:X       ");
+    // No drawings: the templates of drive B come first.
+    EXPECT_EQ(text(6, 1, 16), "SYSTEMS.DGM     ");
+  });
+  // Any other failure of a listing ends it as quietly.
+  input.keys({key::enter, key::enter, key::esc});
+  input.then([&] {
+    fake.faults.fail(platform::Operation::list, 1, platform::FailureKind::bad_file_name);
+  });
+  input.key("4");
+  once_waiting([&] {
+    EXPECT_EQ(text(2, 32, 15), "UPDATE TEMPLATE");
+    EXPECT_EQ(message(), "");
+  });
+  input.keys({key::enter, key::esc, "8"});
+  EXPECT_EQ(run(), "ended");
+  EXPECT_EQ(saved_record().substr(0, 8), "X       ");
+  EXPECT_EQ(saved_record().substr(22, 2), "1:");
+}
+
 }  // namespace
 }  // namespace quillet::menu::testing
