@@ -89,7 +89,7 @@ void show_page(MenuProgram& p) {
 }
 
 // The paging key of a key or a touch on rows 22-24: "B" left, "F" in the middle, "R" right.
-std::optional<platform::KeyText> read_paging_key(MenuProgram& p) {
+platform::KeyText read_paging_key(MenuProgram& p) {
   auto& host = p.fw.host();
   for (;;) {
     platform::KeyText key = host.keyboard.read_key();
@@ -122,7 +122,7 @@ bool information_page_view(MenuProgram& p) {
   // Said only now: the load's own blanking of the message line would hide it at once.
   if (info.too_large) show_now(p, "FILE IS TO LARGE TO LOAD");
   for (;;) {
-    platform::KeyText key = *read_paging_key(p);
+    platform::KeyText key = read_paging_key(p);
     if (key == platform::key::page_down) key = "F";
     if (key == platform::key::page_up) key = "B";
     blank_run(screen, 24, 13, 50);
