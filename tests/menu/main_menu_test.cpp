@@ -55,6 +55,12 @@ TEST_F(MainMenu, WhatIsNoOptionShowsTheErrorAndChangesNothing) {
 }
 
 TEST_F(MainMenu, ATouchChoosesTheOptionOfItsRowUnlessAKeyCameInTheSamePoll) {
+  // A key and a touch in the same poll: the touch answers "0", whatever row it is on.
+  input.key("3").touch(16, 70);
+  once_waiting([&] {
+    EXPECT_EQ(message(), "***ERROR - INVALID OPTION SELECTED, TRY AGAIN");
+    EXPECT_EQ(fake.chainer.attempts(), 0);
+  });
   input.touch(16, 70);  // option 7
   EXPECT_EQ(run(), "ended");
   ASSERT_EQ(fake.chainer.chains().size(), 1u);
