@@ -11,9 +11,11 @@ int main() {
   // Without the record the program was not started by the menu program: the terminal is left
   // exactly as it was.
   if (common.empty()) {
-    std::fprintf(stderr, "%s\n", quillet::plotter::needs_control_record_notice.data());
+    const auto notice = quillet::plotter::needs_control_record_notice;
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(notice.size()), notice.data());
     return quillet::plotter::needs_control_record_status;
   }
-  quillet::platform::TerminalHost terminal;
-  return quillet::plotter::run_plotter_program(terminal.host(), std::move(common));
+  return quillet::platform::run_on_terminal("quilpen", [&common](quillet::platform::Host& host) {
+    return quillet::plotter::run_plotter_program(host, std::move(common));
+  });
 }
