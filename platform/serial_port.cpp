@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -246,6 +247,14 @@ std::unique_ptr<PlotterChannel> open_serial_port(const std::string& path) {
     report_failure(HostFailure{
         device_missing(e) ? FailureKind::device_unavailable : FailureKind::device_timeout,
         Operation::open_port, path, e});
+  }
+  // A regular file is no port: written through it would be overwritten in place from its start
+  // with its old tail kept. The virtual plotter is "file:PATH".
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    ::close(fd);
+    report_failure(
+        HostFailure{FailureKind::device_unavailable, Operation::open_port, path, ENOTTY});
   }
   termios saved{};
   if (::tcgetattr(fd, &saved) != 0) {

@@ -145,12 +145,19 @@ TEST(PlotterOpen, FailureKinds) {
       {"file:" + (dir.path() / "no" / "plot.txt").string(), FailureKind::device_unavailable},
       {"file:" + (dir.path() / "sub").string(), FailureKind::device_timeout},
       {(dir.path() / "sub").string(), FailureKind::device_timeout},
+      // A regular file named as a port, without "file:": no port, and never written in place.
+      {(dir.path() / "plot.txt").string(), FailureKind::device_unavailable},
   };
+  { std::ofstream(dir.path() / "plot.txt") << "an earlier stream, longer than anything new"; }
   for (const Case& c : cases) {
     HostFailure f = failure_of([&] { open_plotter_device(c.spec); });
     EXPECT_EQ(f.kind, c.kind) << c.spec;
     EXPECT_EQ(f.op, Operation::open_port) << c.spec;
   }
+  std::ifstream kept(dir.path() / "plot.txt");
+  std::string text;
+  std::getline(kept, text);
+  EXPECT_EQ(text, "an earlier stream, longer than anything new");
 }
 
 TEST(PlotterOpen, ADeviceThatIsNoTerminalTakesTheBytesAsTheyAre) {
