@@ -10,9 +10,14 @@
 
 namespace quillet::menu {
 
+struct FileConversion;
+
 // What the rules' tidy steps work on.
 struct FailureContext {
   Framework& fw;
+  // The file conversion of main-menu option 6 (its engine knows the path being written and the
+  // file it opens); nullptr until there is one.
+  FileConversion* conversion = nullptr;
 };
 
 using Rule = FailureRule<Place, FailureContext>;

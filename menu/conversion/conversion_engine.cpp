@@ -12,6 +12,7 @@ namespace quillet::menu {
 
 namespace steps {
 const Step open_file_to_convert{"opening the file to convert"};
+const Step write_converted_file{"writing a converted file"};
 }  // namespace steps
 
 namespace fs = std::filesystem;
@@ -136,6 +137,7 @@ void ConversionEngine::convert_and_write(std::string& new_path) {
   write_strings(new_path);
   // Read to its end and written whole: the converted file takes its place.
   if (!stop_ && !input_open_ && output_) {
+    const DuringStep during(steps::write_converted_file);
     flush_output();
     output_->commit();
     output_.reset();
@@ -143,6 +145,7 @@ void ConversionEngine::convert_and_write(std::string& new_path) {
 }
 
 void ConversionEngine::write_strings(std::string& new_path) {
+  const DuringStep during(steps::write_converted_file);
   rescale();
   // Everything is rescaled before anything is written: a string grown beyond a record refuses
   // the whole file, and an unfinished converted file never takes the place of the old one.

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "common/failure_rules.h"
+#include "menu/conversion/conversion_engine.h"
 #include "menu/failure_table.h"
 #include "menu/menu_traits.h"
 #include "plotter/engine/loader.h"
@@ -107,6 +108,8 @@ TEST(MenuFailureTable, EveryRow) {
   const char* full = "DISK IN DEFAULT DRIVE FULL, CONTROL RECORD CAN NOT BE WRITTEN";
   const char* protect = "DISK IN DEFAULT DRIVE IS WRITE PROTECTED";
   const char* not_ready = "DISK NOT READY, CORRECT THEN RETRY";
+  const std::string conversion_menu = place(menu::Place::conversion_menu);
+  const std::string open_again = place(menu::Place::conversion_open);
   const Case cases[] = {
       // A chain that cannot start goes back to the dispatch, which says so itself.
       {"chain, no program", FailureKind::file_not_found, &steps::start_program, "",
@@ -159,6 +162,14 @@ TEST(MenuFailureTable, EveryRow) {
        "not handled"},
       {"a device timeout", FailureKind::device_timeout, &elsewhere, "", MessageStyle::none, false,
        "not handled"},
+      // The file conversion's rows.
+      {"disk full writing a converted file", FailureKind::disk_full,
+       &menu::steps::write_converted_file,
+       "OUT OF DISK SPACE WRITING CONVERTED FILE", MessageStyle::blinking, true, conversion_menu},
+      {"drive out when the file to convert is opened", FailureKind::not_ready,
+       &menu::steps::open_file_to_convert, "", MessageStyle::none, true, open_again},
+      {"unreadable when the file to convert is opened", FailureKind::media_error,
+       &menu::steps::open_file_to_convert, "", MessageStyle::none, true, open_again},
   };
   walk(menu::failure_rules(), std::span<const Case>(cases));
 }
