@@ -46,21 +46,21 @@ void ask_for_data_disk(FailureContext& c, const platform::HostFailure&) {
 const Rule rules[] = {
     // The program to chain to is not on the default drive, or the drive cannot be read.
     {missing_or_unreadable,
-     &quillet::steps::start_program,
+     &steps::start_program,
      {},
      MessageStyle::none,
      nullptr,
      Place::end_of_chaining_step},
     // The drawing listing fails: the template listing goes on as if it had ended.
     {missing_or_unreadable,
-     &quillet::steps::list_drawing_files,
+     &steps::list_drawing_files,
      {},
      MessageStyle::none,
      nullptr,
      FrameworkPlace::drawing_listing_ended},
     // The template listing fails: the listing ends; a "*.CLR" listing still to come is skipped.
     {missing_or_unreadable,
-     &quillet::steps::list_template_files,
+     &steps::list_template_files,
      {},
      MessageStyle::none,
      nullptr,
@@ -68,19 +68,19 @@ const Rule rules[] = {
     // Any other failure of a listing (a drive text that names no drive, as a damaged control
     // record can hand over) ends it just as quietly: a listing never ends the program.
     {KindSet::any(),
-     &quillet::steps::list_drawing_files,
+     &steps::list_drawing_files,
      {},
      MessageStyle::none,
      nullptr,
      FrameworkPlace::drawing_listing_ended},
     {KindSet::any(),
-     &quillet::steps::list_template_files,
+     &steps::list_template_files,
      {},
      MessageStyle::none,
      nullptr,
      FrameworkPlace::directory_listing_ended},
     {{FailureKind::disk_full},
-     &quillet::steps::write_control_record,
+     &steps::write_control_record,
      control_record_full_message,
      MessageStyle::blinking,
      nullptr,
@@ -88,7 +88,7 @@ const Rule rules[] = {
     // --- the file conversion (keep these rows together) ---
     // The disk filled while a converted file was written: the FILE CONVERSION MENU again.
     {{FailureKind::disk_full},
-     &steps::write_converted_file,
+     &conversion_steps::write_converted_file,
      conversion_messages::out_of_space,
      MessageStyle::blinking,
      tidy_after_disk_full,
@@ -96,7 +96,7 @@ const Rule rules[] = {
     // The drive was not ready, or the disk unreadable, when the file to convert was opened: the
     // data-disk prompt, then the opening again.
     {drive_trouble,
-     &steps::open_file_to_convert,
+     &conversion_steps::open_file_to_convert,
      {},
      MessageStyle::none,
      ask_for_data_disk,

@@ -19,12 +19,17 @@ void InformationState::empty_store() {
 }
 
 MenuProgram::MenuProgram(platform::Host host, std::string common, MenuOptions opts)
-    : fw(host, menu_traits()), record(host.drives, std::move(common)), options(std::move(opts)) {
+    : fw(host, menu_traits()),
+      record(host.drives, std::move(common)),
+      options(std::move(opts)),
+      conversion(host.drives) {
   if (!options.free_memory) options.free_memory = platform::free_memory_bytes;
   // The Esc cancel: the framework has blanked the work area; what the viewer and the
   // conversion hold goes, and the main menu comes back over the screen.
   fw.set_esc_cancel([this] {
     info.empty_store();
+    conversion.engine.close_all_files();
+    conversion.engine.empty_drawing_record_buffer();
     continue_at(Place::main_menu_over_screen);
   });
 }
@@ -88,7 +93,7 @@ void run(MenuProgram& p) {
 
 int run_menu_program(platform::Host host, std::string common, MenuOptions options) {
   MenuProgram program(host, std::move(common), std::move(options));
-  FailureContext context{program.fw};
+  FailureContext context{program.fw, &program.conversion};
   RuleHandler<Place, FailureContext> handler(failure_rules(), program.fw, context);
   platform::ScopedFailureHandler installed(&handler);
   run(program);

@@ -11,6 +11,7 @@
 #include "common/control_record.h"
 #include "common/framework.h"
 #include "common/names.h"
+#include "menu/conversion/conversion_menu_screen.h"
 #include "menu/places.h"
 #include "platform/host.h"
 #include "platform/keys.h"
@@ -64,6 +65,8 @@ struct MenuProgram {
   // here.
   std::int16_t held_choice = 0;
   InformationState info;
+  // The FILE CONVERSION MENU's engine (its drawing record buffer), kind and paths.
+  FileConversion conversion;
   // Option 8 met a disk failure while saving the control record: chosen again right away, it
   // ends the program without saving, so an unwritable default drive never traps the user.
   bool exit_save_failed = false;

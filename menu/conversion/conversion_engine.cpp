@@ -10,10 +10,10 @@
 
 namespace quillet::menu {
 
-namespace steps {
+namespace conversion_steps {
 const Step open_file_to_convert{"opening the file to convert"};
 const Step write_converted_file{"writing a converted file"};
-}  // namespace steps
+}  // namespace conversion_steps
 
 namespace fs = std::filesystem;
 
@@ -43,7 +43,7 @@ void ConversionEngine::read_old_file(int kind, std::string_view old_path, std::s
   header_.clear();
   // A drive not ready asks for the data disk (the menu's failure rules) and opens again here.
   platform::RecordFile file = lands_at(Place::conversion_open, [&] {
-    const DuringStep during(steps::open_file_to_convert);
+    const DuringStep during(conversion_steps::open_file_to_convert);
     return drives_.open(old_path, drawing_record_length);
   });
   input_open_ = true;
@@ -137,7 +137,7 @@ void ConversionEngine::convert_and_write(std::string& new_path) {
   write_strings(new_path);
   // Read to its end and written whole: the converted file takes its place.
   if (!stop_ && !input_open_ && output_) {
-    const DuringStep during(steps::write_converted_file);
+    const DuringStep during(conversion_steps::write_converted_file);
     flush_output();
     output_->commit();
     output_.reset();
@@ -145,7 +145,7 @@ void ConversionEngine::convert_and_write(std::string& new_path) {
 }
 
 void ConversionEngine::write_strings(std::string& new_path) {
-  const DuringStep during(steps::write_converted_file);
+  const DuringStep during(conversion_steps::write_converted_file);
   rescale();
   // Everything is rescaled before anything is written: a string grown beyond a record refuses
   // the whole file, and an unfinished converted file never takes the place of the old one.

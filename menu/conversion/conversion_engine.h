@@ -24,12 +24,12 @@
 
 namespace quillet::menu {
 
-namespace steps {
+namespace conversion_steps {
 // Opening the file to convert (a drive not ready there asks for the data disk and opens again).
 extern const Step open_file_to_convert;
 // Writing a converted file (a full disk there goes back to the FILE CONVERSION MENU).
 extern const Step write_converted_file;
-}  // namespace steps
+}  // namespace conversion_steps
 
 // The messages of a conversion.
 namespace conversion_messages {

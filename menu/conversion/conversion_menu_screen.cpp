@@ -31,7 +31,8 @@ void show_now(Framework& fw, std::string_view message) {
 enum class Step { old_file, new_file };
 
 // The two prompts: the file to convert, then the name of the converted file.
-void enter_paths(Framework& fw, FileConversion& c, const ConversionKind& kind) {
+void enter_paths(Framework& fw, FileConversion& c, const ConversionKind& kind,
+                 CurrentNames current) {
   NameSetup& names = fw.names();
   auto& screen = fw.screen();
   Step step = Step::old_file;
@@ -58,7 +59,7 @@ void enter_paths(Framework& fw, FileConversion& c, const ConversionKind& kind) {
     std::string name = entry.entry;
     if (name.empty()) {
       if (old_step) {
-        name = kind.drawing ? names.remembered_drawing : names.remembered_template;
+        name = kind.drawing ? current.drawing : current.template_name;
       } else {
         name = std::string(chars_at(c.old_path, 3, 8));
       }
@@ -66,10 +67,10 @@ void enter_paths(Framework& fw, FileConversion& c, const ConversionKind& kind) {
     blank_message_line(fw);
     // The converted file takes the name formed here, whether or not the conversion succeeds.
     if (kind.drawing) {
-      names.remembered_drawing = blank_filled_name(name);
+      current.drawing = blank_filled_name(name);
       path = file_path(names.drawing_drive, name, ".P01");
     } else {
-      names.remembered_template = blank_filled_name(name);
+      current.template_name = blank_filled_name(name);
       path =
           file_path(names.template_drive, name, old_step ? kind.old_extension : kind.new_extension);
     }
@@ -93,7 +94,8 @@ void enter_paths(Framework& fw, FileConversion& c, const ConversionKind& kind) {
 
 }  // namespace
 
-Place file_conversion_menu(Framework& fw, FileConversion& c, std::int16_t& held_choice) {
+Place file_conversion_menu(Framework& fw, FileConversion& c, std::int16_t& held_choice,
+                           CurrentNames names) {
   c.engine.close_all_files();
   c.engine.set_up_run();
   print_at(fw, 2, 24, "      FILE CONVERSION MENU          ");
@@ -117,15 +119,18 @@ Place file_conversion_menu(Framework& fw, FileConversion& c, std::int16_t& held_
       continue;
     }
     c.kind = answer[0] - '0';
+    // The kind chosen last, by key or by touch, is what a touch off the options repeats.
+    held_choice = static_cast<std::int16_t>(c.kind);
     break;
   }
   const ConversionKind& kind = conversion_kind(c.kind);
   print_at(fw, 2, 24, kind.heading);
   blank_option_rows(fw, 4, 18, 2);
-  NameSetup& names = fw.names();
-  names.listing = listing_for_option(6, c.kind);
-  offer_directory(fw, names);
-  enter_paths(fw, c, kind);
+  NameSetup& setup = fw.names();
+  setup.listing = listing_for_option(6, c.kind);
+  setup.kind = kind.drawing ? EntryKind::drawing : EntryKind::template_name;
+  offer_directory(fw, setup);
+  enter_paths(fw, c, kind, names);
   conversion_step(fw, c);
   return Place::conversion_menu;
 }

@@ -21,13 +21,21 @@ struct FileConversion {
   std::string new_path;
 };
 
+// The program's current drawing and template names (8 characters, blank-filled), which the
+// prompts default to and set.
+struct CurrentNames {
+  std::string& drawing;
+  std::string& template_name;
+};
+
 // The menu and its prompts. `held_choice` is the menu program's held choice for touches off
 // every option, the one the INFORMATION MENU holds too: a touch off the options repeats the
 // kind chosen last here, and right after the INFORMATION MENU it is refused. Returns
 // Place::main_menu_over_screen after R (the drawing record buffer emptied, the option rows
 // blanked), or, with a kind and both paths set, the result of the conversion step:
 // Place::conversion_menu, the menu again with the run's message.
-Place file_conversion_menu(Framework& fw, FileConversion& conversion, std::int16_t& held_choice);
+Place file_conversion_menu(Framework& fw, FileConversion& conversion, std::int16_t& held_choice,
+                           CurrentNames names);
 
 // The confirmation, the data-diskette prompt when both drives are drive A, the file loop and
 // the blanking after it; the run's message is left pending for the menu. Esc at the

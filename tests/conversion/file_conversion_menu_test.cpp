@@ -36,8 +36,7 @@ class FileConversionMenu : public ::testing::Test {
     NameSetup& names = fw.names();
     names.drawing_drive = "B:";
     names.template_drive = "B:";
-    names.remembered_drawing = "HOUSE   ";
-    names.remembered_template = "SYSTEMS ";
+
     fw.set_esc_cancel([this] {
       conversion.engine.close_all_files();
       conversion.engine.empty_drawing_record_buffer();
@@ -53,7 +52,9 @@ class FileConversionMenu : public ::testing::Test {
     platform::ScopedFailureHandler installed(&handler);
     Place left = Place::end_program;
     run_program(Place::conversion_menu, Place::end_program, [&](Place at) {
-      if (at == Place::conversion_menu) return file_conversion_menu(fw, conversion, held);
+      if (at == Place::conversion_menu) {
+        return file_conversion_menu(fw, conversion, held, CurrentNames{drawing, template_name});
+      }
       left = at;
       return Place::end_program;
     });
@@ -80,6 +81,8 @@ class FileConversionMenu : public ::testing::Test {
   FailureContext context{fw, &conversion};
   RuleHandler<Place, FailureContext> handler{failure_rules(), fw, context};
   std::int16_t held = 0;
+  std::string drawing = "HOUSE   ";
+  std::string template_name = "SYSTEMS ";
 };
 
 TEST_F(FileConversionMenu, ADrawingOfThreePageRowsWithEveryPrompt) {
@@ -136,7 +139,7 @@ TEST_F(FileConversionMenu, ADrawingOfThreePageRowsWithEveryPrompt) {
               rec("CH140000") + rec("0001012000500000C1S004A0R" + std::to_string(2 * r)));
   }
   EXPECT_FALSE(h.file_exists("B/HIGH.P04"));
-  EXPECT_EQ(fw.names().remembered_drawing, "HIGH    ");
+  EXPECT_EQ(drawing, "HIGH    ");
   EXPECT_TRUE(conversion.engine.buffer().empty());  // R empties the drawing record buffer
 }
 
@@ -220,7 +223,7 @@ TEST_F(FileConversionMenu, NotFoundAndEsc) {
   in.type("2").type("HOUSE").key(platform::key::enter).type("LOW").key(platform::key::enter);
   in.key(platform::key::esc);
   EXPECT_EQ(run(), Place::main_menu_from_scratch);
-  EXPECT_EQ(fw.names().remembered_drawing, "LOW     ");
+  EXPECT_EQ(drawing, "LOW     ");
   EXPECT_FALSE(h.file_exists("B/LOW.P01"));
 }
 

@@ -193,14 +193,35 @@ TEST_F(MainMenu, AChainThatFailsSaysSoSteadyOnAClearedScreenAndTheRecordStaysSav
   EXPECT_EQ(unhandled->kind, FailureKind::device_fault);
 }
 
-TEST_F(MainMenu, OptionSixShowsTheConversionMenuTitleAndComesBack) {
+TEST_F(MainMenu, OptionSixAndTheHeldChoiceSharedWithTheInformationMenu) {
+  const auto conversion_menu_shown = [&] {
+    EXPECT_EQ(text(2, 24, 36), "      FILE CONVERSION MENU          ");
+  };
+  // At the start no kind is held: a touch off the options is refused.
   input.key("6");
+  once_waiting(conversion_menu_shown);
+  input.touch(16, 40);
+  once_waiting([&] { EXPECT_EQ(message(), "***ERROR - INVALID OPTION SELECTED, TRY AGAIN"); });
+  // Kind 1 as far as the confirmation; Esc there gives the main menu.
+  input.key("1").key(platform::key::enter).type("NEW").key(platform::key::enter);
+  input.key(platform::key::esc);
+  once_waiting([&] { EXPECT_EQ(text(2, 35, 9), "MAIN MENU"); });
+  // The same touch now repeats kind 1.
+  // (A wait between: a touch in the same poll as the key would be the main menu's.)
+  input.key("6").wait_seconds(0).touch(16, 40);
+  once_waiting([&] { EXPECT_EQ(text(2, 24, 30), "CONVERT MEDIUM DRAWING TO HIGH"); });
+  input.key(platform::key::enter).type("NEW2").key(platform::key::enter);
+  input.key(platform::key::esc);
+  // Right after the INFORMATION MENU it is refused again.
+  input.key("1").key("R").key("6").wait_seconds(0).touch(16, 40);
   once_waiting([&] {
-    EXPECT_EQ(text(2, 35, 9), "MAIN MENU");
-    EXPECT_EQ(message(), "FILE CONVERSION IS NOT PART OF THIS VERSION");
+    conversion_menu_shown();
+    EXPECT_EQ(message(), "***ERROR - INVALID OPTION SELECTED, TRY AGAIN");
   });
+  input.key("R");
+  once_waiting([&] { EXPECT_EQ(text(2, 35, 9), "MAIN MENU"); });
   input.key("8");
-  EXPECT_EQ(run(), "ended");
+  EXPECT_EQ(run(), "ended") << dump();
 }
 
 }  // namespace

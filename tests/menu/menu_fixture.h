@@ -54,7 +54,7 @@ class MenuFixture : public ::testing::Test {
   std::string run(const std::string& common = "") {
     program = std::make_unique<MenuProgram>(fake.host(), common,
                                             MenuOptions{[this] { return free_memory; }});
-    FailureContext context{program->fw};
+    FailureContext context{program->fw, &program->conversion};
     RuleHandler<Place, FailureContext> handler(failure_rules(), program->fw, context);
     platform::ScopedFailureHandler installed(&handler);
     try {

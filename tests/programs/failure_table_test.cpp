@@ -164,12 +164,12 @@ TEST(MenuFailureTable, EveryRow) {
        "not handled"},
       // The file conversion's rows.
       {"disk full writing a converted file", FailureKind::disk_full,
-       &menu::steps::write_converted_file,
-       "OUT OF DISK SPACE WRITING CONVERTED FILE", MessageStyle::blinking, true, conversion_menu},
+       &menu::conversion_steps::write_converted_file, "OUT OF DISK SPACE WRITING CONVERTED FILE",
+       MessageStyle::blinking, true, conversion_menu},
       {"drive out when the file to convert is opened", FailureKind::not_ready,
-       &menu::steps::open_file_to_convert, "", MessageStyle::none, true, open_again},
+       &menu::conversion_steps::open_file_to_convert, "", MessageStyle::none, true, open_again},
       {"unreadable when the file to convert is opened", FailureKind::media_error,
-       &menu::steps::open_file_to_convert, "", MessageStyle::none, true, open_again},
+       &menu::conversion_steps::open_file_to_convert, "", MessageStyle::none, true, open_again},
   };
   walk(menu::failure_rules(), std::span<const Case>(cases));
 }
