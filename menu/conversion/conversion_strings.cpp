@@ -1,7 +1,9 @@
 // The rewriting of one drawing command string by the resolution conversion.
 #include "menu/conversion/conversion_strings.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "common/drawing_file.h"
@@ -237,18 +239,35 @@ void append_number(std::string& out, long n) {
   out.append(p, static_cast<std::size_t>(end - p));
 }
 
-bool may_be_key(char c) {
-  return c == 'E' || c == 'F' || c == 'G' || c == 'H' || c == 'L' || c == 'R' || c == 'M';
-}
+// What a character of a command text is to the one-pass rescaling: 0 outside the characters
+// of ordinary strings, 1 an ordinary character, 2 a letter that may be a move key.
+constexpr std::array<std::uint8_t, 256> char_classes = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<std::size_t>(c)] = 1;
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = 1;
+  for (const char c : {',', '+', '-'}) t[static_cast<std::size_t>(c)] = 1;
+  for (const char c : {'E', 'F', 'G', 'H', 'L', 'R', 'M'}) t[static_cast<std::size_t>(c)] = 2;
+  return t;
+}();
 
-bool plain_command_text(std::string_view s) {
+std::uint8_t char_class(char c) { return char_classes[static_cast<unsigned char>(c)]; }
+
+bool may_be_key(char c) { return char_class(c) == 2; }
+
+// Whether the command text holds nothing but the characters of ordinary strings, and whether
+// any of them may be a move key.
+struct CommandText {
+  bool plain = true;
+  bool has_key = false;
+};
+CommandText look_at_command_text(std::string_view s) {
+  CommandText t;
   for (std::size_t i = 16; i < s.size(); ++i) {
-    const char c = s[i];
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ',' || c == '+' || c == '-')) {
-      return false;
-    }
+    const std::uint8_t c = char_class(s[i]);
+    if (c == 0) return {false, true};
+    if (c == 2) t.has_key = true;
   }
-  return true;
+  return t;
 }
 
 // The distance behind a key at `from` by the six-character rule: its length, or npos when no
@@ -386,8 +405,9 @@ void rescale_moves_in_one_pass(std::string& s, bool double_it) {
 
 void rescale_string(std::string& s, const ConversionKind& kind) {
   const float scale = scale_factor(kind);
-  if (plain_command_text(s)) {
-    rescale_moves_in_one_pass(s, kind.to_high);
+  const CommandText text = look_at_command_text(s);
+  if (text.plain) {
+    if (text.has_key) rescale_moves_in_one_pass(s, kind.to_high);
   } else {
     replace_diagonal_moves(s);
     scale_horizontal_distances(s, scale);
