@@ -184,6 +184,26 @@ TEST_F(FileConversionMenu, DriveNotReadyAtTheOpeningAsksForTheOldPathsDrive) {
   EXPECT_EQ(fw.names().drawing_drive, "A:");
 }
 
+TEST_F(FileConversionMenu, EscAtTheDataDiskPromptLosesNothing) {
+  // Page row 02 cannot be opened: the prompt; Esc there gives the main menu. Page row 01 stays
+  // converted, the earlier page row 02 of the new name stays as it was.
+  h.write_file("B/HIGH.P02", "the earlier page row 02");
+  h.faults.fail(Operation::open, 1, FailureKind::not_ready, "HOUSE.P02");
+  h.faults.attach(h.drives);
+  auto& in = h.input;
+  in.type("1").key(platform::key::enter).type("HIGH").key(platform::key::enter).type("c");
+  check([&] {
+    EXPECT_NE(message().find("BE SURE YOUR DATA DISK IS IN DRIVE B"), std::string::npos);
+  });
+  in.key(platform::key::esc);
+  EXPECT_EQ(run(), Place::main_menu_from_scratch);
+  EXPECT_EQ(h.read_file("B/HIGH.P01").value_or(""),
+            rec("CH140000") + rec("0001012000500000C1S004A0R2"));
+  EXPECT_EQ(h.read_file("B/HIGH.P02").value_or(""), "the earlier page row 02");
+  EXPECT_TRUE(temporary_files().empty());
+  EXPECT_TRUE(conversion.engine.buffer().empty());
+}
+
 TEST_F(FileConversionMenu, TheHeldChoiceIsSharedWithTheInformationMenu) {
   // Right after the start (or the INFORMATION MENU) no kind is held: a stray touch is refused.
   auto& in = h.input;
