@@ -19,6 +19,8 @@ namespace quillet::plotter {
 PlotterProgram::PlotterProgram(platform::Host host, std::string common_storage)
     : fw(host, plotter_traits()), common(std::move(common_storage)) {}
 
+PlotterProgram::~PlotterProgram() = default;
+
 std::string test_name_figure(std::int64_t free_bytes) {
   return integer_field(static_cast<long>(std::clamp<std::int64_t>(free_bytes, 0, 999999999)));
 }
@@ -58,15 +60,17 @@ void start_up(PlotterProgram& program) {
   screen.clear();
 }
 
-void esc_cancel(PlotterProgram&) {
-  // No file or port stays open between the screens of this program yet, and the loader's
-  // stores belong to a plot; the plot flow closes and empties its own when it is abandoned.
+void esc_cancel(PlotterProgram& program) {
+  // The port is closed and the stores emptied at the support menu, where nothing of the
+  // abandoned screen (or of a wait of the plotter line) is still running.
+  program.plot_abandoned = true;
   continue_at(Place::support_menu);
 }
 
 Place go_to(PlotterProgram& program, Place place) {
   switch (place) {
     case Place::support_menu:
+      tidy_abandoned_plot(program);
       return plotter_support_menu(program);
     case Place::start_plot:
       return start_plot(program);
@@ -85,7 +89,7 @@ int run_plotter_program(platform::Host host, std::string common) {
 }
 
 int run_plotter_program(PlotterProgram& program) {
-  FailureContext context{program.fw};
+  FailureContext context{program.fw, &program.plot_abandoned};
   RuleHandler<Place, FailureContext> handler(failure_rules(), program.fw, context);
   const platform::ScopedFailureHandler installed(&handler);
   program.fw.set_esc_cancel([&program] { esc_cancel(program); });

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,16 @@
 
 namespace quillet::plotter {
 
+struct PlotFlow;
+
 // The values the plotter program keeps from start-up until it chains back. The drives and the
 // remembered drawing name are the framework's names (fw.names()); the current drawing name and
 // the plotter model worked with are in the plot state.
 struct PlotterProgram {
   PlotterProgram(platform::Host host, std::string common_storage);
+  ~PlotterProgram();
+  PlotterProgram(const PlotterProgram&) = delete;
+  PlotterProgram& operator=(const PlotterProgram&) = delete;
 
   Framework fw;
   // The control record in common storage as the program will hand it on: the plotter select
@@ -33,6 +39,16 @@ struct PlotterProgram {
   GlyphTable glyphs;
   // The free working memory shown beside the test drawing name (injectable for tests).
   std::function<std::int64_t()> free_memory = platform::free_memory_bytes;
+  // A plot was abandoned (the Esc cancel, a failure): the port and the stores are tidied where
+  // the program lands, once nothing of the plot is on the stack any more.
+  bool plot_abandoned = false;
+
+  // The plot control screen, the engine and the selection screens, made at the first plot.
+  PlotFlow& plot_flow();
+  bool has_plot_flow() const { return flow_ != nullptr; }
+
+ private:
+  std::unique_ptr<PlotFlow> flow_;
 };
 
 // The line written on standard error when the program is started without a control record in

@@ -62,6 +62,9 @@ TEST(PlotterFailureTable, EveryRow) {
   const std::string support_menu = place(plotter::Place::support_menu);
   const std::string glyphs_read = place(plotter::Place::glyph_table_read);
   const char* const not_ready = "DISK NOT READY, CORRECT THEN RETRY";
+  const char* const port_missing =
+      "SPECIFIED COMM PORT UNAVAILABLE, USE OPTION 2 TO ENTER COMM PORT";
+  const char* const plotter_off = "YOUR PLOTTER IS TURNED OFF OR IS NOT CONNECTED PROPERLY";
   const Case cases[] = {
       {"empty data disk", FailureKind::file_not_found, &steps::list_drawing_files, "",
        MessageStyle::none, false, "end of listing"},
@@ -73,8 +76,8 @@ TEST(PlotterFailureTable, EveryRow) {
        MessageStyle::none, true, load_again},
       {"text file, unreadable", FailureKind::media_error, &plotter::steps::open_text_file, "",
        MessageStyle::none, true, load_again},
-      {"page row, disk full", FailureKind::disk_full, &plotter::steps::open_page_row_file, nullptr,
-       MessageStyle::none, false, ""},
+      {"page row, disk full", FailureKind::disk_full, &plotter::steps::open_page_row_file,
+       not_ready, MessageStyle::blinking, true, support_menu},
       {"glyph table unreadable", FailureKind::media_error, &plotter::steps::read_glyph_table,
        not_ready, MessageStyle::blinking, false, glyphs_read},
       {"glyph table drive gone", FailureKind::not_ready, &plotter::steps::read_glyph_table,
@@ -85,17 +88,33 @@ TEST(PlotterFailureTable, EveryRow) {
        "BE SURE DISK #1 IS IN THE DEFAULT DRIVE AND TRY AGAIN.", MessageStyle::steady, false,
        support_menu},
       {"program disk out", FailureKind::not_ready, &steps::start_program, not_ready,
-       MessageStyle::blinking, false, support_menu},
+       MessageStyle::blinking, true, support_menu},
       {"program disk unreadable", FailureKind::media_error, &steps::start_program, not_ready,
-       MessageStyle::blinking, false, support_menu},
+       MessageStyle::blinking, true, support_menu},
       {"exec refused", FailureKind::device_fault, &steps::start_program, not_ready,
        MessageStyle::blinking, false, support_menu},
       {"drive out elsewhere", FailureKind::not_ready, nullptr, not_ready, MessageStyle::blinking,
-       false, support_menu},
+       true, support_menu},
       {"unreadable elsewhere", FailureKind::media_error, &steps::write_control_record, not_ready,
-       MessageStyle::blinking, false, support_menu},
-      {"disk full elsewhere", FailureKind::disk_full, nullptr, nullptr, MessageStyle::none, false,
-       ""},
+       MessageStyle::blinking, true, support_menu},
+      {"port missing", FailureKind::device_unavailable, &plotter::steps::open_plotter_channel,
+       port_missing, MessageStyle::steady, true, support_menu},
+      {"port, plotter off", FailureKind::device_timeout, &plotter::steps::open_plotter_channel,
+       plotter_off, MessageStyle::steady, true, support_menu},
+      {"port, settings refused", FailureKind::device_fault, &plotter::steps::open_plotter_channel,
+       plotter_off, MessageStyle::steady, true, support_menu},
+      {"port, no permission", FailureKind::write_protected, &plotter::steps::open_plotter_channel,
+       plotter_off, MessageStyle::steady, true, support_menu},
+      {"no CTS while plotting", FailureKind::device_timeout, nullptr, plotter_off,
+       MessageStyle::steady, true, support_menu},
+      {"unplugged while plotting", FailureKind::device_fault, &plotter::steps::open_page_row_file,
+       plotter_off, MessageStyle::steady, true, support_menu},
+      {"disk full elsewhere", FailureKind::disk_full, nullptr, not_ready, MessageStyle::blinking,
+       true, support_menu},
+      {"bad name elsewhere", FailureKind::bad_file_name, nullptr, not_ready, MessageStyle::blinking,
+       true, support_menu},
+      {"file missing elsewhere", FailureKind::file_not_found, nullptr, not_ready,
+       MessageStyle::blinking, true, support_menu},
   };
   walk(plotter::failure_rules(), std::span<const Case>(cases));
 }
