@@ -1,6 +1,8 @@
 // Everything a program needs from the host, bundled so screens can run on fakes.
 #pragma once
 
+#include <string_view>
+
 #include "platform/chain.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
@@ -11,6 +13,14 @@
 
 namespace quillet::platform {
 
+// The title of the terminal's window, where the terminal has one; the host gives it back as it
+// was when the program ends.
+class WindowTitle {
+ public:
+  virtual ~WindowTitle() = default;
+  virtual void set_title(std::string_view text) = 0;
+};
+
 struct Host {
   TextScreen& screen;
   Keyboard& keyboard;
@@ -20,6 +30,8 @@ struct Host {
   Drives& drives;
   Chainer& chainer;
   PortOpener& ports;
+  // nullptr where there is no title to show (tools, most tests).
+  WindowTitle* title = nullptr;
 };
 
 }  // namespace quillet::platform

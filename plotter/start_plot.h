@@ -8,20 +8,24 @@
 #include "plotter/places.h"
 #include "plotter/plotter_program.h"
 #include "plotter/screens/plot_control_screen.h"
+#include "plotter/screens/plot_line_wait.h"
 
 namespace quillet::plotter {
 
 // The plot engine's choices, answered by the plotter program's screens.
 class ScreenPlotSetup final : public PlotSetup {
  public:
-  explicit ScreenPlotSetup(PlotterProgram& program) : program_(program) {}
+  ScreenPlotSetup(PlotterProgram& program, PlotControlScreen& screen, platform::LineWait& wait)
+      : program_(program), screen_(screen), wait_(wait) {}
   // The port of the program ("1" or "2") as the plotter channel, marked as the step whose
-  // failures say the port is unavailable or the plotter off.
+  // failures say the port is unavailable or the plotter off. Its waits keep the keys and the
+  // clock alive; the bytes sent count for the progress in the title.
   std::unique_ptr<platform::PlotterChannel> open_channel() override;
   void select_drawing(PlotState& state) override;
   void select_start_page(PlotState& state) override;
   // R on the format menu starts the plot again (the port reopened); a format prints its title
-  // at row 2, column 27.
+  // at row 2, column 27 and, where the terminal has a title, the plot is first run silently
+  // into a counting channel for the progress.
   void select_format_and_paper(PlotEngine& engine) override;
 
   // The next SELECT DRAWING shows the pending message (the last plot stopped on a missing
@@ -29,7 +33,11 @@ class ScreenPlotSetup final : public PlotSetup {
   void set_show_pending_message(bool show) { show_pending_message_ = show; }
 
  private:
+  void start_progress();
+
   PlotterProgram& program_;
+  PlotControlScreen& screen_;
+  platform::LineWait& wait_;
   bool show_pending_message_ = false;
 };
 
@@ -38,6 +46,8 @@ class ScreenPlotSetup final : public PlotSetup {
 struct PlotFlow {
   explicit PlotFlow(PlotterProgram& program);
   PlotControlScreen screen;
+  // Before the engine, which owns the channel that calls it.
+  PlotLineWait line_wait;
   PlotEngine engine;
   ScreenPlotSetup setup;
 };

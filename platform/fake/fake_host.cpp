@@ -43,7 +43,9 @@ FakeHost::FakeHost()
 
 FakeHost::~FakeHost() { install_failure_handler(handler_before_); }
 
-Host FakeHost::host() { return Host{screen, input, input, clock, input, drives, chainer, ports}; }
+Host FakeHost::host() {
+  return Host{screen, input, input, clock, input, drives, chainer, ports, &title};
+}
 
 void FakeHost::write_file(std::string_view relative, std::string_view bytes) const {
   fs::path p = file(relative);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/disk.h"
 #include "platform/failure.h"
@@ -35,6 +36,13 @@ class TempDir {
 // The default drive is a temporary directory; drives A and B are its subdirectories A and B.
 // The failure handler installed when the host was made is put back when it goes, so a handler
 // installed by one test never outlives it.
+// The window title as a program set it, every text in order.
+class RecordedTitle : public WindowTitle {
+ public:
+  void set_title(std::string_view text) override { titles.emplace_back(text); }
+  std::vector<std::string> titles;
+};
+
 class FakeHost {
  public:
   FakeHost();
@@ -69,6 +77,7 @@ class FakeHost {
   Drives drives;
   DiskFaults faults;
   FakeChainer chainer;
+  RecordedTitle title;
   FakePortOpener ports{&clock};
 
  private:

@@ -17,11 +17,13 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/file_writer.h"
 #include "platform/give_back.h"
@@ -84,6 +86,38 @@ void append_restore(const char* cap) {
 
 const char* capability(const char* name) { return tigetstr(name); }
 
+// The window title: whether the terminal has one, whether the old one has been saved on the
+// terminal's title stack (the end of the session pops it), and whether the restore bytes of the
+// signal handlers pop it too.
+bool has_title = false;
+bool title_saved = false;
+bool title_pop_in_restore = false;
+constexpr const char* title_push = "\033[22;0t";
+constexpr const char* title_pop = "\033[23;0t";
+
+bool terminal_has_title() {
+  if (const char* term = std::getenv("TERM")) {
+    const std::string_view t(term);
+    for (const std::string_view kind : {"xterm", "rxvt", "screen", "tmux", "vte", "alacritty",
+                                        "foot", "kitty", "konsole", "gnome", "wezterm"}) {
+      if (t.substr(0, kind.size()) == kind) return true;
+    }
+  }
+  const char* tsl = capability("tsl");
+  return tsl != nullptr && tsl != reinterpret_cast<const char*>(-1);
+}
+
+void write_to_terminal(std::string_view bytes) {
+  std::fflush(stdout);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(session.out_fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 // Async-signal-safe: the raw restore of the terminal.
 void restore_raw() {
   if (session.out_fd >= 0 && session.restore_length > 0) {
@@ -143,6 +177,10 @@ void end_session() {
   if (!session_active) return;
   session_active = 0;
   endwin();
+  if (title_saved) {
+    write_to_terminal(title_pop);
+    title_saved = false;
+  }
   if (session.have_saved) ::tcsetattr(session.in_fd, TCSADRAIN, &session.saved);
 }
 
@@ -294,6 +332,9 @@ TerminalBackend::TerminalBackend(const TextScreen& screen, Clock& clock)
   append_restore(capability("sgr0"));
   append_restore(capability("cnorm"));
   append_restore(capability("rmcup"));
+  has_title = terminal_has_title();
+  title_saved = false;
+  title_pop_in_restore = false;
 
   draw(true);
 }
@@ -314,6 +355,27 @@ void TerminalBackend::before_exec() {
   if (!session_active) return;
   end_session();
   ended_for_exec = true;
+}
+
+void TerminalBackend::set_title(std::string_view text) {
+  resume_after_exec();
+  if (!session_active || !has_title) return;
+  std::string bytes;
+  if (!title_saved) {
+    bytes += title_push;
+    title_saved = true;
+    if (!title_pop_in_restore) {
+      append_restore(title_pop);
+      title_pop_in_restore = true;
+    }
+  }
+  // A drawing name comes from outside: nothing of it may act as a control sequence.
+  bytes += "\033]2;";
+  for (const char c : text) {
+    if (c >= 0x20 && c < 0x7f) bytes += c;
+  }
+  bytes += '\a';
+  write_to_terminal(bytes);
 }
 
 void TerminalBackend::resume_after_exec() {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/input_wait.h"
 #include "platform/keys.h"
 #include "platform/terminal_input.h"
@@ -23,7 +24,7 @@ namespace quillet::platform {
 // The screen is shown in the terminal's top-left 80 x 25 cells. It is presented (redrawn when
 // its version changed) on every key read and every idle(); a program that works for a long
 // time without reading keys calls present() after drawing what the user should see.
-class TerminalBackend : public Keyboard, public LightPen, public InputWait {
+class TerminalBackend : public Keyboard, public LightPen, public InputWait, public WindowTitle {
  public:
   TerminalBackend(const TextScreen& screen, Clock& clock);
   ~TerminalBackend() override;
@@ -42,6 +43,10 @@ class TerminalBackend : public Keyboard, public LightPen, public InputWait {
   // exec then fails and the program goes on, the next key read, present() or idle() takes the
   // terminal again and redraws the screen.
   static void before_exec();
+  // Sets the window's title where the terminal has one (an xterm-like terminal, or one whose
+  // terminfo can write a status line); the first title saves the old one, which the end of the
+  // session (and a signal, and before_exec) puts back. Only printable ASCII is shown.
+  void set_title(std::string_view text) override;
 
  private:
   void resume_after_exec();

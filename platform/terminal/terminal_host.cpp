@@ -14,7 +14,8 @@ TerminalHost::TerminalHost()
       ports_(make_host_port_opener()) {}
 
 Host TerminalHost::host() {
-  return Host{screen_, terminal_, terminal_, clock_, terminal_, drives_, chainer_, *ports_};
+  return Host{screen_, terminal_, terminal_, clock_,    terminal_,
+              drives_, chainer_,  *ports_,   &terminal_};
 }
 
 std::string unhandled_failure_line(std::string_view name, const HostFailure& failure) {

@@ -217,6 +217,7 @@ void PlotEngine::show_pen_prompt() {
 }
 
 void PlotEngine::poll_plot_keys() {
+  if (console_.take_speed_command()) out_->speed(state_.slow_speed);
   platform::KeyText key = console_.read_key();
   if (const std::optional<platform::Touch> touch = console_.read_touch()) {
     switch (touch->row) {

@@ -39,6 +39,10 @@ class PlotConsole {
   // Rows 5 to 19 and the prompt row.
   virtual void blank_work_area() = 0;
 
+  // A speed switched while the plotter line waited (nothing is sent from inside a wait): true
+  // once, and the poll of the plot keys sends the speed command of the state now in force.
+  virtual bool take_speed_command() { return false; }
+
   // ---- Progress, for consoles that report it (nothing on the screen) ----
   virtual void page_started(int /*page*/, int /*colour_pass*/) {}
 };

@@ -604,7 +604,7 @@ TEST_F(PlotFlowTest, DataDiskTakenOutWhileLoadingAsksForItAndLoadsAgain) {
 }
 
 TEST_F(PlotFlowTest, AnythingElseAbandonsThePlotAtTheSupportMenu) {
-  fake.faults.fail(platform::Operation::read, 1, FailureKind::disk_full, "CIRCUIT");
+  fake.faults.fail(platform::Operation::read, 1, FailureKind::disk_full, "CIRCUIT", true);
   choose("CIRCUIT", "", "1");
   EXPECT_EQ(run(with_model('1')), "waiting");
   EXPECT_EQ(text_at(2, 30, 20), "PLOTTER SUPPORT MENU");

@@ -220,6 +220,6 @@ int main(int argc, char** argv) {
   Drives drives = Drives::from_environment();
   NoChainer chainer;
   NoPorts ports;
-  return name_entry(Host{screen, term, term, clock, term, drives, chainer, ports}, term, plotter,
-                    drive);
+  return name_entry(Host{screen, term, term, clock, term, drives, chainer, ports, nullptr}, term,
+                    plotter, drive);
 }
