@@ -35,6 +35,14 @@ for other in ROVEVAV PRINT CREATE; do
 done
 
 cd "$work"
+models=("" "model 1, HP 7470A (HP-GL)" "model 2, HP 7475A class (HP-GL)" "model 3, DMP-40 (DM/PL)")
+formats=("" "one screen" "one screen rotated" "two screens" "four screens" "four screens rotated"
+         "six screens" "eight screens")
+notes=("" "" "rotated: the sheet reads turned a quarter, so turn the page to read it" ""
+       "pages 1 to 4 of the first page row" "rotated: the sheet reads turned a quarter"
+       "pages 1 to 4 in a two-by-two block, 5 and 7 in the third column; there is no page 6, because the third column takes screens 1 and 3 of the second page row file"
+       "two page rows of four screens")
+: > plots/captions.txt
 plot() {  # plot NAME MODEL FORMAT LABEL [more quilplot arguments]
   local name=$1 model=$2 format=$3 label=$4
   shift 4
@@ -43,6 +51,11 @@ plot() {  # plot NAME MODEL FORMAT LABEL [more quilplot arguments]
   local out="plots/$name-$label.$ext"
   "$bin/quilplot" --drawing "$name" --data B --default . --model "$model" --format "$format" \
     --out "$out" --svg "${out%.*}.svg" "$@"
+  local paper="paper A (8 1/2 x 11 in)"
+  [ "${2:-}" = B ] && paper="paper B (11 x 17 in)"
+  local caption="<b>$name</b>: ${formats[$format]}, ${models[$model]}, $paper"
+  [ -n "${notes[$format]}" ] && caption="$caption; ${notes[$format]}"
+  printf '%s\t%s\n' "$(basename "${out%.*}.svg")" "$caption" >> plots/captions.txt
   echo "  $work/$out  $work/${out%.*}.svg"
 }
 
@@ -60,11 +73,11 @@ plot SKYLINE 3 7 eight-screens
 {
   echo '<!DOCTYPE html><html><head><meta charset="utf-8"><title>quillet demo plots</title>'
   echo '<style>body{font-family:sans-serif}figure{display:inline-block;margin:1em}'
-  echo 'img{width:440px;border:1px solid #ccc}</style></head><body><h1>quillet demo plots</h1>'
-  for svg in plots/*.svg; do
-    name=$(basename "$svg")
-    echo "<figure><img src=\"$name\" alt=\"$name\"><figcaption>$name</figcaption></figure>"
-  done
+  echo 'img{width:440px;border:1px solid #ccc}figcaption{max-width:440px}</style></head><body><h1>quillet demo plots</h1>'
+  echo '<p>Each sheet as the plotter program plots it, drawn by quilview from the stream.</p>'
+  while IFS=$'\t' read -r name caption; do
+    echo "<figure><img src=\"$name\" alt=\"$name\"><figcaption>$caption<br><small>$name</small></figcaption></figure>"
+  done < plots/captions.txt
   echo '</body></html>'
 } > plots/index.html
 echo "All sheets on one page: $work/plots/index.html"

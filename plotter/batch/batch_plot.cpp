@@ -83,6 +83,46 @@ std::string failure_text(const platform::HostFailure& f) {
   return text;
 }
 
+std::string plot_failure_text(const platform::HostFailure& f, const QuilplotOptions& options) {
+  if (f.kind == platform::FailureKind::not_ready) {
+    const platform::Drives drives = make_drives(options);
+    const auto same = [](const std::filesystem::path& a, const std::filesystem::path& b) {
+      return a.lexically_normal() == b.lexically_normal();
+    };
+    const std::filesystem::path p = f.path;
+    if (same(p, drives.drive_dir('B'))) {
+      return "drive B (" + (options.data_dir ? options.data_dir->string() : f.path) +
+             ") is not there";
+    }
+    if (same(p, drives.default_dir())) {
+      return "the default drive (" +
+             (options.default_dir ? options.default_dir->string() : f.path) + ") is not there";
+    }
+  }
+  return failure_text(f);
+}
+
+std::string port_failure_text(const std::string& port, const platform::HostFailure& f) {
+  // The device a numbered port stands for, when it is another name.
+  const std::string device = f.path.empty() || f.path == port ? port : port + " (" + f.path + ")";
+  const std::string reason =
+      f.error_number != 0 ? ": " + platform::reason_text(f.error_number) : std::string();
+  switch (f.kind) {
+    case platform::FailureKind::device_unavailable:
+      return device + " is not there" + reason + ": is the plotter's cable or adapter plugged in?";
+    case platform::FailureKind::device_timeout:
+      if (f.op == platform::Operation::send) {
+        // The port waits 65535 ms for CTS before it gives a line up.
+        return "no CTS from " + device + " for 65 s: is the plotter on, online and connected?";
+      }
+      return device + " cannot be opened" + reason + ": is the plotter on and connected?";
+    case platform::FailureKind::device_fault:
+      return "the plotter port " + device + " failed" + reason;
+    default:
+      return "plotter port " + port + ": " + failure_text(f);
+  }
+}
+
 std::string send_to_port(const std::string& port, const std::string& bytes) {
   try {
     std::unique_ptr<platform::PlotterChannel> channel;
@@ -104,7 +144,7 @@ std::string send_to_port(const std::string& port, const std::string& bytes) {
     }
     channel->close();
   } catch (const platform::HostFailure& failure) {
-    return "plotter port " + port + ": " + failure_text(failure);
+    return port_failure_text(port, failure);
   }
   return "";
 }
@@ -120,6 +160,7 @@ BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& pr
   BatchPlot result;
   try {
     platform::Drives drives = make_drives(options);
+    const bool have_glyph_table = drives.exists("ITEXT.INT");
     const GlyphTable glyphs = read_glyph_table(drives);
     PlotState state;
     state.plotter_model = static_cast<std::int16_t>(options.model);
@@ -136,19 +177,35 @@ BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& pr
     const PlotOutcome outcome = engine.run_plot(setup);
     if (outcome.end != PlotEnd::finished) {
       result.status = 1;
-      result.error = outcome.message.empty()
-                         ? "plot abandoned at page " + std::to_string(state.page) +
-                               ": page row file " + state.page_row_text + " is missing"
-                         : outcome.message;
+      result.error = outcome.message;
+      // A drawing that is there but has no page row file for the page asked (or a later one):
+      // name the file, and the rows the drawing has.
+      const std::string first_row = page_row_path("B:", options.drawing, "01");
+      if (outcome.message.empty() || drives.exists(first_row)) {
+        const std::string missing = options.drawing + ".P" + state.page_row_text;
+        std::string rows;
+        for (int row = 1; row <= 25; ++row) {
+          if (drives.exists(page_row_path("B:", options.drawing, page_row_text(row)))) {
+            rows += (rows.empty() ? "" : ", ") + page_row_text(row);
+          }
+        }
+        result.error = "plot abandoned at page " + std::to_string(state.page) +
+                       ": its page row file " + missing + " is missing (" +
+                       (rows.empty() ? std::string("the drawing has no page row files")
+                                     : "the drawing's page rows: " + rows +
+                                           "; pages 1 to 4 are row 01, 5 to 8 row 02, ...") +
+                       ")";
+      }
       return result;
     }
     engine.close_channel();
     result.bytes = std::move(bytes);
     result.drawing_kind = state.layout.drawing_kind;
     result.palette = state.palette;
+    result.glyphs_missing = !have_glyph_table && glyphs.lookups > 0;
   } catch (const platform::HostFailure& failure) {
     result.status = 1;
-    result.error = failure_text(failure);
+    result.error = plot_failure_text(failure, options);
   } catch (const ContinueAt<Place>&) {
     // Only keys leave a plot this way, and the batch has none.
     result.status = 1;

@@ -20,6 +20,9 @@ struct BatchPlot {
   std::string error;     // the message for standard error when status is not 0
   int drawing_kind = 0;  // as the loader found it: 1 medium-resolution colour, 2 high
   int palette = 0;
+  // The plot asked the glyph table for glyphs (DM/PL letters them from it) and ITEXT.INT is
+  // not on the default drive: those glyphs are left out.
+  bool glyphs_missing = false;
 };
 
 // The pen colours of a drawing's picture: pen 1 black (the text pen), then the three colours of
@@ -46,5 +49,11 @@ std::optional<std::filesystem::path> input_named_by(const std::filesystem::path&
 
 // A host failure as the batch plotter reports it.
 std::string failure_text(const platform::HostFailure& f);
+// The same in a user's words where the failure is about the run's drives: "drive B (./B) is
+// not there".
+std::string plot_failure_text(const platform::HostFailure& f, const QuilplotOptions& options);
+// A failure of the plotter port in a user's words: "no CTS from /dev/ttyUSB0 for 65 s: is the
+// plotter on, online and connected?".
+std::string port_failure_text(const std::string& port, const platform::HostFailure& f);
 
 }  // namespace quillet::plotter

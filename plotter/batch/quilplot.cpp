@@ -6,11 +6,28 @@
 #include <iostream>
 
 #include "platform/file_writer.h"
+#include "plotter/batch/archive.h"
 #include "plotter/batch/batch_plot.h"
 #include "plotter/batch/output_files.h"
 #include "viewer/viewer.h"
 
 namespace quillet::plotter {
+
+namespace {
+
+bool is_standard_output(const std::optional<std::filesystem::path>& p) { return p && *p == "-"; }
+
+bool write_standard_output(const std::string& bytes) {
+  std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "quilplot: cannot write standard output\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int quilplot_main(int argc, char** argv, const char* version) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,69 +40,81 @@ int quilplot_main(int argc, char** argv, const char* version) {
       std::cout << "quilplot " << version << "\n";
       return 0;
     case QuilplotArgs::Action::error:
-      std::cerr << "quilplot: " << parsed.error << "\n\n" << quilplot_usage();
+      std::cerr << "quilplot: " << parsed.error << " (quilplot --help lists the options)\n";
       return 2;
     case QuilplotArgs::Action::plot:
       break;
   }
+  const QuilplotOptions& options = parsed.options;
+  // Ctrl-C, SIGTERM or a hang-up while an output is written leaves no temporary file.
+  platform::remove_temporary_files_on_signals();
+  const bool show_progress = isatty(STDERR_FILENO) == 1;
+  if (options.all) return plot_archive(options, std::cerr, show_progress);
+
   // An output is never written over what the plot reads.
-  for (const auto& output : {parsed.options.out, parsed.options.svg}) {
-    if (!output) continue;
-    if (const auto input = input_named_by(*output, parsed.options)) {
+  for (const auto& output : {options.out, options.svg}) {
+    if (!output || *output == "-") continue;
+    if (const auto input = input_named_by(*output, options)) {
       std::cerr << "quilplot: " << output->string() << " is an input of the plot ("
                 << input->string() << "): choose another output\n";
       return 1;
     }
   }
-  // Ctrl-C, SIGTERM or a hang-up while an output is written leaves no temporary file.
-  platform::remove_temporary_files_on_signals();
-  const bool show_progress = isatty(STDERR_FILENO) == 1;
   BatchProgress progress;
   if (show_progress) {
     progress = [](int page, int pass) {
       std::cerr << "\rquilplot: page " << page << ", colour pass " << pass << "   " << std::flush;
     };
   }
-  BatchPlot plot = run_batch_plot(parsed.options, progress);
+  BatchPlot plot = run_batch_plot(options, progress);
   if (show_progress) std::cerr << "\r\033[K" << std::flush;
   if (plot.status != 0) {
     std::cerr << "quilplot: " << plot.error << "\n";
     return plot.status;
   }
+  if (plot.glyphs_missing) {
+    std::cerr << "quilplot: warning: ITEXT.INT is not on the default drive ("
+              << make_drives(options).default_dir().string()
+              << "): the drawing's glyphs are left out of the DM/PL stream\n";
+  }
   OutputFiles files;
   std::string error;
-  if (parsed.options.svg) {
-    const viewer::Rendering picture = viewer::render_svg(
-        plot.bytes,
-        viewer::Options{viewer::Dialect::automatic, preview_pens(plot.drawing_kind, plot.palette)});
-    if (!files.write(*parsed.options.svg, picture.svg, error)) {
+  std::string picture;
+  if (options.svg) {
+    picture = viewer::render_svg(plot.bytes,
+                                 viewer::Options{viewer::Dialect::automatic,
+                                                 preview_pens(plot.drawing_kind, plot.palette)})
+                  .svg;
+    if (!is_standard_output(options.svg) && !files.write(*options.svg, picture, error)) {
       std::cerr << "quilplot: " << error << "\n";
       return 1;
     }
   }
-  if (parsed.options.out && !files.write(*parsed.options.out, plot.bytes, error)) {
+  if (options.out && !is_standard_output(options.out) &&
+      !files.write(*options.out, plot.bytes, error)) {
     std::cerr << "quilplot: " << error << "\n";
     return 1;
   }
-  if (parsed.options.port) {
-    // The plotter takes the stream before the files are put in place: a plotter that is off
-    // leaves no file claiming the run went well.
-    const std::string port_error = send_to_port(*parsed.options.port, plot.bytes);
-    if (!port_error.empty()) {
-      std::cerr << "quilplot: " << port_error << "\n";
-      return 1;
-    }
-  }
-  if (!parsed.options.out && !parsed.options.port) {
-    std::cout.write(plot.bytes.data(), static_cast<std::streamsize>(plot.bytes.size()));
-    std::cout.flush();
-    if (!std::cout) {
-      std::cerr << "quilplot: cannot write standard output\n";
-      return 1;
-    }
+  // The plotter takes the stream before the files are put in place; the files are complete
+  // whatever the plotter does, so they are kept when the port fails.
+  std::string port_error;
+  if (options.port) port_error = send_to_port(*options.port, plot.bytes);
+  // Standard output carries one thing: the picture for --svg -, else the stream for --out -
+  // or when it goes nowhere else.
+  if (is_standard_output(options.svg)) {
+    if (!write_standard_output(picture)) return 1;
+  } else if (is_standard_output(options.out) || (!options.out && !options.port)) {
+    if (!write_standard_output(plot.bytes)) return 1;
   }
   if (!files.commit(error)) {
     std::cerr << "quilplot: " << error << "\n";
+    return 1;
+  }
+  if (!port_error.empty()) {
+    std::cerr << "quilplot: " << port_error << "\n";
+    if (options.out && !is_standard_output(options.out)) {
+      std::cerr << "quilplot: the stream is kept in " << options.out->string() << "\n";
+    }
     return 1;
   }
   return 0;

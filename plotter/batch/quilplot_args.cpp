@@ -28,12 +28,21 @@ bool valid_drawing_name(const std::string& name) {
   return true;
 }
 
+bool names_a_port(const std::string& port) {
+  static const char* const numbered[] = {"1", "2", "COM1", "COM2", "com1", "com2", "Com1", "Com2"};
+  for (const char* n : numbered) {
+    if (port == n) return true;
+  }
+  return port.rfind("file:", 0) == 0 || port.find('/') != std::string::npos;
+}
+
 }  // namespace
 
 std::string quilplot_usage() {
   return "usage: quilplot --drawing NAME [--data DIR] [--default DIR] [--model 1|2|3]\n"
          "                [--format 1-7] [--start-page N] [--paper A|B] [--out FILE]\n"
          "                [--svg FILE] [--port PORT]\n"
+         "       quilplot --all [--data DIR] [--default DIR] --svg-dir OUT\n"
          "       quilplot --help | --version\n"
          "\n"
          "Plots a drawing as the plotter program sends it, every pen loaded when asked.\n"
@@ -47,13 +56,20 @@ std::string quilplot_usage() {
          "                    4 four screens, 5 four screens rotated, 6 six, 7 eight\n"
          "  --start-page N    the starting page, 1-99 (default 1)\n"
          "  --paper A|B       the paper key pressed on the format screen (models 2, 3)\n"
-         "  --out FILE        where the plotter stream goes (default: standard output)\n"
+         "  --out FILE        where the plotter stream goes (default: standard output;\n"
+         "                    - is standard output)\n"
          "  --svg FILE        also draw the stream as an SVG picture of the sheet, the pens\n"
-         "                    in the drawing's colours (a white pen shows as light grey)\n"
+         "                    in the drawing's colours (a white pen shows as light grey);\n"
+         "                    - puts the picture, not the stream, on standard output\n"
          "  --port PORT       also send the stream to a plotter: 1 or COM1, 2 or COM2 (as\n"
          "                    $QUILLET_COM1/2 say), a serial device such as /dev/ttyUSB0\n"
          "                    (2400 baud, 7 data bits, space parity, waits for CTS), or\n"
-         "                    file:PATH\n";
+         "                    file:PATH\n"
+         "  --all             every drawing of the data drive, every page (one screen a\n"
+         "                    sheet), drawn to SVG pictures in the drawing's colours\n"
+         "  --svg-dir OUT     where --all puts the pictures and OUT/index.html, one section\n"
+         "                    a drawing: name, resolution, palette, pages, text lines, and\n"
+         "                    what could not be read\n";
 }
 
 QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
@@ -74,6 +90,10 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
       r.action = QuilplotArgs::Action::version;
       return r;
     }
+    if (a == "--all") {
+      r.options.all = true;
+      continue;
+    }
     std::string name = a;
     std::optional<std::string> value;
     if (const std::size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -82,7 +102,7 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
     }
     static const char* const with_value[] = {"--drawing", "--data",       "--default", "--model",
                                              "--format",  "--start-page", "--paper",   "--out",
-                                             "--svg",     "--port"};
+                                             "--svg",     "--port",       "--svg-dir"};
     bool known = false;
     for (const char* w : with_value) known = known || name == w;
     if (!known) return fail("unknown argument: " + a);
@@ -100,6 +120,9 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
       }
       o.drawing = *value;
       have_drawing = true;
+    } else if (name == "--svg-dir") {
+      if (value->empty()) return fail("--svg-dir needs a folder");
+      o.svg_dir = *value;
     } else if (name == "--data") {
       o.data_dir = *value;
     } else if (name == "--default") {
@@ -109,6 +132,9 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
       o.out = *value;
     } else if (name == "--port") {
       if (value->empty()) return fail("--port needs a port");
+      if (!names_a_port(*value)) {
+        return fail(*value + " is not a port: use 1, 2, COM1, COM2 or a device path");
+      }
       o.port = *value;
     } else if (name == "--svg") {
       if (value->empty()) return fail("--svg needs a file name");
@@ -132,7 +158,26 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
       o.paper = static_cast<char>((*value)[0] & ~0x20);
     }
   }
+  if (r.options.all) {
+    if (!r.options.svg_dir) return fail("--all needs --svg-dir OUT, the folder for the pictures");
+    for (const std::string& a : args) {
+      const std::string name = a.substr(0, a.find('='));
+      for (const char* alone : {"--drawing", "--model", "--format", "--start-page", "--paper",
+                                "--out", "--svg", "--port"}) {
+        if (name == alone) {
+          return fail(std::string(alone) +
+                      " has no place with --all, which plots every drawing, every page, as "
+                      "pictures");
+        }
+      }
+    }
+    return r;
+  }
+  if (r.options.svg_dir) return fail("--svg-dir goes with --all");
   if (!have_drawing) return fail("--drawing is required");
+  if (r.options.out && r.options.svg && *r.options.out == "-" && *r.options.svg == "-") {
+    return fail("--out - and --svg - both ask for standard output: one of them, please");
+  }
   if (r.options.paper && r.options.model == 1) {
     return fail("--paper: model 1 takes 8 1/2 x 11 paper only (no paper choice)");
   }

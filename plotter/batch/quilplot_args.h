@@ -21,6 +21,10 @@ struct QuilplotOptions {
   // A plotter to send the stream to: "1"/"COM1" or "2"/"COM2" (the host's port for that
   // number), a serial device path, or "file:PATH"; opened like the plotter program's port.
   std::optional<std::string> port;
+  // --all: every drawing of the data drive, every page, to SVG pictures in svg_dir with an
+  // index.html.
+  bool all = false;
+  std::optional<std::filesystem::path> svg_dir;
 };
 
 struct QuilplotArgs {

@@ -36,6 +36,7 @@ void add_record_pieces(GlyphTable& table, int& next, std::string_view record) {
 
 const std::string& GlyphTable::entry(int n) const {
   static const std::string none;
+  ++lookups;
   return n >= 1 && n <= glyph_table_size ? entries[n] : none;
 }
 

@@ -14,6 +14,7 @@ inline constexpr int glyph_table_size = 72;
 struct GlyphTable {
   std::array<std::string, glyph_table_size + 1> entries;  // entries[1] to [72]; "" until read
   const std::string& entry(int n) const;                  // "" for a number outside 1-72
+  mutable int lookups = 0;                                // entries asked for (any number)
 };
 
 // Entry number of a glyph code (its ASCII code) for the drawing kind: digits 1-10 and capitals

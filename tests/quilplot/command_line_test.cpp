@@ -69,12 +69,13 @@ TEST(CommandLine, QuilplotAndQuilviewAsAUserRunsThem) {
       << r.err;
   EXPECT_FALSE(fs::exists(none));
 
-  // Wrong arguments: a message and the usage, status 2; --help and --version answer 0.
+  // Wrong arguments: one line with a hint to --help, status 2; --help and --version answer 0.
   for (const std::string& bad :
        {std::string(" --drawing X --model 9"), std::string(" --bogus"), std::string("")}) {
     r = run(quilplot + bad + " >/dev/null", dir.path());
     EXPECT_EQ(r.status, 2) << bad;
-    EXPECT_NE(r.err.find("usage: quilplot"), std::string::npos) << bad;
+    EXPECT_TRUE(r.err.ends_with(" (quilplot --help lists the options)\n")) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
   }
   r = run(quilview + " --dialect nope x >/dev/null", dir.path());
   EXPECT_EQ(r.status, 2);

@@ -47,6 +47,13 @@ TEST(QuilplotArgs, ValuesDefaultsAndRefusals) {
   EXPECT_EQ(full.options.format, 7);
   EXPECT_EQ(full.options.start_page, 12);
   EXPECT_EQ(full.options.paper, 'B');
+  const QuilplotArgs all = parse_quilplot_args({"--all", "--svg-dir", "O", "--data", "D"});
+  EXPECT_EQ(all.action, Action::plot) << all.error;
+  EXPECT_TRUE(all.options.all);
+  EXPECT_EQ(all.options.svg_dir, std::filesystem::path("O"));
+  for (const char* port : {"1", "2", "COM1", "com2", "/dev/ttyUSB0", "file:x.plt"}) {
+    EXPECT_EQ(parse_quilplot_args({"--drawing", "X", "--port", port}).action, Action::plot) << port;
+  }
   EXPECT_EQ(parse_quilplot_args({"--help"}).action, Action::help);
   EXPECT_EQ(parse_quilplot_args({"--version"}).action, Action::version);
   const std::vector<std::vector<std::string>> wrong = {
@@ -65,6 +72,13 @@ TEST(QuilplotArgs, ValuesDefaultsAndRefusals) {
       {"--drawing", "X", "--paper", "B"},  // model 1 has no paper choice
       {"--drawing", "X", "--model", "2", "--paper", "C"},
       {"--drawing", "X", "--bogus"},
+      {"--drawing", "X", "--port", "COM3"},
+      {"--drawing", "X", "--port", "3"},
+      {"--drawing", "X", "--out", "-", "--svg", "-"},
+      {"--all", "--data", "D"},
+      {"--all", "--svg-dir", "O", "--drawing", "X"},
+      {"--all", "--svg-dir", "O", "--out", "x.plt"},
+      {"--drawing", "X", "--svg-dir", "O"},
   };
   for (const auto& args : wrong) {
     const QuilplotArgs r = parse_quilplot_args(args);
@@ -285,7 +299,7 @@ TEST(QuilplotRun, PortAndDeviceOutputsTakeTheStreamAsItIs) {
   }
   {
     // file: ports take the stream too; a port that is not there fails the run, and the
-    // output files it had written are not put in place.
+    // stream written with --out is kept: it is complete whatever the plotter does.
     platform::TempDir dir;
     const std::string captured = (dir.path() / "captured.plt").string();
     EXPECT_EQ(run_quilplot(with({"--port", "file:" + captured})), 0);
@@ -296,8 +310,9 @@ TEST(QuilplotRun, PortAndDeviceOutputsTakeTheStreamAsItIs) {
         run_quilplot(with({"--out", out, "--port", (dir.path() / "no-such-tty").string()}));
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
-    EXPECT_NE(err.find("plotter port"), std::string::npos) << err;
-    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_NE(err.find("no-such-tty is not there"), std::string::npos) << err;
+    EXPECT_NE(err.find("the stream is kept in " + out), std::string::npos) << err;
+    EXPECT_EQ(read_bytes(out), stream);
   }
 }
 
@@ -523,6 +538,156 @@ TEST(QuilplotOutputs, ConcurrentRunsOfOneOutputNeverMix) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+}  // namespace
+}  // namespace quillet::plotter::testing
+
+namespace quillet::plotter::testing {
+namespace {
+
+struct Captured {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Captured run_captured(const std::vector<std::string>& args) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  Captured r;
+  r.status = run_quilplot(args);
+  r.out = ::testing::internal::GetCapturedStdout();
+  r.err = ::testing::internal::GetCapturedStderr();
+  return r;
+}
+
+// What a user reads when a run goes wrong: the drive, the port, the page row file, the glyph
+// table, a wrong argument, each in plain words with the status it ends in.
+TEST(QuilplotMessages, EachFailureSaysWhatIsWrongInPlainWords) {
+  platform::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "empty");
+  const std::string data = (source_dir / "data" / "B").string();
+  const std::string def = (source_dir / "data").string();
+  const std::string nowhere = (dir.path() / "nowhere").string();
+  const std::string empty = (dir.path() / "empty").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--drawing", "TUTORIAL", "--data", nowhere, "--default", def},
+       1,
+       "quilplot: drive B (" + nowhere + ") is not there\n"},
+      {{"--drawing", "HOUSE13", "--data", data, "--default", def, "--start-page", "9"},
+       1,
+       "quilplot: plot abandoned at page 9: its page row file HOUSE13.P03 is missing (the "
+       "drawing's page rows: 01; pages 1 to 4 are row 01, 5 to 8 row 02, ...)\n"},
+      {{"--drawing", "NOPE", "--data", data, "--default", def},
+       1,
+       "quilplot: NOPE     - DRAWING IS NOT ON THE DISKETTE IN YOUR DATA DRIVE\n"},
+      {{"--drawing", "HOUSE13", "--data", data, "--default", def, "--port", "COM3"},
+       2,
+       "quilplot: COM3 is not a port: use 1, 2, COM1, COM2 or a device path (quilplot --help "
+       "lists the options)\n"},
+      {{"--drawing", "HOUSE13", "--data", data, "--default", def, "--port", nowhere + "/tty"},
+       1,
+       "quilplot: " + nowhere +
+           "/tty is not there: no such file or directory: is the "
+           "plotter's cable or adapter plugged in?\n"},
+      {{"--bogus"}, 2, "quilplot: unknown argument: --bogus (quilplot --help lists the options)\n"},
+      {{"--drawing", "HOUSE13", "--data", data, "--default", empty, "--model", "3", "--out",
+        (dir.path() / "h.dmpl").string()},
+       0,
+       "quilplot: warning: ITEXT.INT is not on the default drive (" + empty +
+           "): the drawing's glyphs are left out of the DM/PL stream\n"},
+      {{"--drawing", "HOUSE13", "--data", data, "--default", empty, "--out",
+        (dir.path() / "h.hpgl").string()},
+       0,
+       ""},  // HP-GL letters glyphs itself: no warning
+  };
+  for (const Case& c : cases) {
+    const Captured r = run_captured(c.args);
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.message) << ::testing::PrintToString(c.args);
+  }
+}
+
+// "-" is standard output for --out and --svg, never a file named "-".
+TEST(QuilplotMessages, DashIsStandardOutput) {
+  platform::TempDir dir;
+  const std::string data = (source_dir / "data" / "B").string();
+  const std::string def = (source_dir / "data").string();
+  const std::vector<std::string> plot = {"--drawing", "HOUSE13", "--data", data, "--default", def};
+  QuilplotOptions o;
+  o.drawing = "HOUSE13";
+  o.data_dir = data;
+  o.default_dir = def;
+  const std::string stream = run_batch_plot(o).bytes;
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  std::vector<std::string> args = plot;
+  args.insert(args.end(), {"--out", "-"});
+  Captured r = run_captured(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, stream);
+  args = plot;
+  args.insert(args.end(), {"--svg", "-", "--out", "h.plt"});
+  r = run_captured(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("<?xml")) << "the picture, not the stream";
+  EXPECT_NE(r.out.find("</svg>"), std::string::npos);
+  EXPECT_EQ(read_bytes(dir.path() / "h.plt"), stream);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
+  std::filesystem::current_path(here);
+}
+
+// --all: every drawing, every page that draws, a picture each and the index; a damaged
+// drawing is said in the index and the status, the others are drawn all the same.
+TEST(QuilplotArchive, EveryDrawingEveryPageAndAnIndex) {
+  platform::TempDir dir;
+  const std::filesystem::path data = dir.path() / "B";
+  std::filesystem::create_directories(data);
+  for (const auto& e : std::filesystem::directory_iterator(source_dir / "data" / "B")) {
+    std::filesystem::copy_file(e.path(), data / e.path().filename());
+  }
+  const std::string def = (source_dir / "data").string();
+  const std::filesystem::path out = dir.path() / "pictures";
+  Captured r =
+      run_captured({"--all", "--data", data.string(), "--default", def, "--svg-dir", out.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("5 drawing(s), 27 page(s) drawn to"), std::string::npos) << r.err;
+  const std::string index = read_bytes(out / "index.html");
+  for (const char* name : {"CIRCUIT", "HOUSE13", "OLDPLAN", "SKYLINE", "TUTORIAL"}) {
+    EXPECT_NE(index.find(std::string("<h2>") + name + "</h2>"), std::string::npos) << name;
+    EXPECT_TRUE(std::filesystem::exists(out / (std::string(name) + "-p1.svg"))) << name;
+  }
+  EXPECT_NE(index.find("<li>Pages: 1 (blank: 2, 3, 4)</li>"), std::string::npos) << "HOUSE13";
+  EXPECT_NE(index.find("row 01, line 1: CIRCUIT: A HIGH RESOLUTION DRAWING"), std::string::npos);
+  EXPECT_NE(index.find("Resolution: medium resolution, four colours"), std::string::npos);
+  EXPECT_EQ(viewer::render_svg(read_bytes(out / "SKYLINE-p9.svg")).dialect, viewer::Dialect::hpgl)
+      << "a picture, whatever it reads as";
+
+  // A damaged drawing: a text file without its page row file, and a page row file that is a
+  // folder. Both are named; the other drawings are drawn as before.
+  std::filesystem::copy_file(data / "TUTORIAL.T01", data / "BROKEN.T01");
+  std::filesystem::create_directories(data / "BROKEN.T02");
+  std::filesystem::create_directories(data / "BROKEN.P02");
+  r = run_captured({"--all", "--data", data.string(), "--default", def, "--svg-dir", out.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("6 drawing(s), 27 page(s)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("BROKEN: row 01: BROKEN.T01 has no page row file BROKEN.P01"),
+            std::string::npos)
+      << r.err;
+  const std::string damaged = read_bytes(out / "index.html");
+  EXPECT_NE(damaged.find("<h2>BROKEN</h2>"), std::string::npos);
+  EXPECT_NE(damaged.find("class=\"problem\">page 5: "), std::string::npos) << damaged;
+
+  // No drive: a message, status 1.
+  r = run_captured({"--all", "--data", (dir.path() / "none").string(), "--svg-dir", out.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is not there"), std::string::npos) << r.err;
 }
 
 }  // namespace
