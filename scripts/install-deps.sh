@@ -3,9 +3,9 @@
 # missing. As root it runs apt-get; otherwise it prints the apt-get line and fails.
 set -euo pipefail
 # ncurses-base holds the terminfo entries the terminal tests run the programs under (xterm,
-# rxvt, linux).
+# rxvt, linux). hp2xx: the benchmark draws its HP-GL file with it too, to compare quilview's time.
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev ncurses-base libvterm-dev clang-format clang-tidy)
+          libncurses-dev ncurses-base libvterm-dev clang-format clang-tidy hp2xx)
 # `install-deps.sh fuzz`: also clang, for the libFuzzer build.
 [ "${1:-}" = fuzz ] && packages+=(clang)
 missing=()

@@ -146,6 +146,18 @@ TEST_F(QuilviewCli, WritesThePictureBesideTheStreamAndReportsSkips) {
   EXPECT_NE(out_.str().find("M5 5L6 6"), std::string::npos);
 }
 
+// The README shows docs/quilview/sample.svg as quilview's drawing of sample.hpgl: it must
+// still be exactly that.
+TEST_F(QuilviewCli, TheReadmePictureIsWhatQuilviewDraws) {
+  const fs::path docs = fs::path(QUILLET_SOURCE_DIR) / "docs" / "quilview";
+  const std::string stream = read(docs / "sample.hpgl");
+  ASSERT_FALSE(stream.empty());
+  EXPECT_EQ(run({(docs / "sample.hpgl").string(), "--out", "-"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), read(docs / "sample.svg"))
+      << "redraw it: build/bin/quilview docs/quilview/sample.hpgl";
+  EXPECT_NE(err_.str().find("0 item(s) skipped"), std::string::npos) << err_.str();
+}
+
 TEST_F(QuilviewCli, DefaultPictureName) {
   const std::pair<const char*, const char*> cases[] = {
       {"a.hpgl", "a.svg"},        {"dir/p", "dir/p.svg"},    {"dir.x/p", "dir.x/p.svg"},
