@@ -123,30 +123,12 @@ std::string port_failure_text(const std::string& port, const platform::HostFailu
   }
 }
 
-std::string send_to_port(const std::string& port, const std::string& bytes) {
-  try {
-    std::unique_ptr<platform::PlotterChannel> channel;
-    if (port == "1" || port == "2" || port == "COM1" || port == "COM2" || port == "com1" ||
-        port == "com2") {
-      channel = platform::make_host_port_opener()->open(port.back());
-    } else {
-      channel = platform::open_plotter_device(port);
-    }
-    // Line by line, as the plotter program sends: each line waits for CTS and leaves the port
-    // before the next, so a plotter with a full buffer holds the stream back. With no keys to
-    // poll the waits are patient (the line's own limit ends them), and a signal that ends the
-    // run gives the port its settings back.
-    for (std::size_t at = 0; at < bytes.size();) {
-      std::size_t end = bytes.find('\r', at);
-      end = end == std::string::npos ? bytes.size() : end + 1;
-      channel->write(std::string_view(bytes).substr(at, end - at));
-      at = end;
-    }
-    channel->close();
-  } catch (const platform::HostFailure& failure) {
-    return port_failure_text(port, failure);
+std::unique_ptr<platform::PlotterChannel> open_port(const std::string& port) {
+  if (port == "1" || port == "2" || port == "COM1" || port == "COM2" || port == "com1" ||
+      port == "com2" || port == "Com1" || port == "Com2") {
+    return platform::make_host_port_opener()->open(port.back());
   }
-  return "";
+  return platform::open_plotter_device(port);
 }
 
 std::vector<std::string> preview_pens(int drawing_kind, int palette) {

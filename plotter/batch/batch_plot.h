@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/disk.h"
 #include "platform/failure.h"
+#include "platform/plotter_channel.h"
 #include "plotter/batch/quilplot_args.h"
 
 namespace quillet::plotter {
@@ -35,9 +37,8 @@ using BatchProgress = std::function<void(int page, int colour_pass)>;
 // Plots in memory: the bytes from the opening of the port to the finishing commands.
 BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& progress = {});
 
-// Sends a plotted stream to a plotter port (see QuilplotOptions::port); "" when sent, otherwise
-// what went wrong.
-std::string send_to_port(const std::string& port, const std::string& bytes);
+// Opens a plotter port as --port names it (see QuilplotOptions::port); throws HostFailure.
+std::unique_ptr<platform::PlotterChannel> open_port(const std::string& port);
 
 // The drives of a run: the default drive and drive B as the options say.
 platform::Drives make_drives(const QuilplotOptions& options);

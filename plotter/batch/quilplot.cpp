@@ -9,6 +9,7 @@
 #include "plotter/batch/archive.h"
 #include "plotter/batch/batch_plot.h"
 #include "plotter/batch/output_files.h"
+#include "plotter/batch/sender.h"
 #include "viewer/viewer.h"
 
 namespace quillet::plotter {
@@ -97,8 +98,18 @@ int quilplot_main(int argc, char** argv, const char* version) {
   }
   // The plotter takes the stream before the files are put in place; the files are complete
   // whatever the plotter does, so they are kept when the port fails.
-  std::string port_error;
-  if (options.port) port_error = send_to_port(*options.port, plot.bytes);
+  // Watched: a live line on a terminal; Ctrl-C or SIGTERM stops the plotter cleanly.
+  SendOutcome sent;
+  if (options.port) {
+    std::function<void(const SendProgress&)> show;
+    if (show_progress) {
+      show = [](const SendProgress& p) {
+        std::cerr << "\rquilplot: " << progress_text(p) << "\033[K" << std::flush;
+      };
+    }
+    sent = send_watched(*options.port, plot.bytes, options.model == 3, show);
+    if (show_progress) std::cerr << "\r\033[K" << std::flush;
+  }
   // Standard output carries one thing: the picture for --svg -, else the stream for --out -
   // or when it goes nowhere else.
   if (is_standard_output(options.svg)) {
@@ -110,12 +121,13 @@ int quilplot_main(int argc, char** argv, const char* version) {
     std::cerr << "quilplot: " << error << "\n";
     return 1;
   }
-  if (!port_error.empty()) {
-    std::cerr << "quilplot: " << port_error << "\n";
+  if (sent.end != SendOutcome::End::sent) {
+    std::cerr << "quilplot: " << sent.message << "\n";
     if (options.out && !is_standard_output(options.out)) {
       std::cerr << "quilplot: the stream is kept in " << options.out->string() << "\n";
     }
-    return 1;
+    // 130 after Ctrl-C, 143 after SIGTERM, as a shell counts a run a signal ended.
+    return sent.end == SendOutcome::End::stopped ? 128 + sent.signal : 1;
   }
   return 0;
 }
