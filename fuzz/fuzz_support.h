@@ -84,6 +84,18 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Points the temporary directory (TMPDIR, which platform::TempDir and so FakeHost use) at
+// /dev/shm where the host has it, once per process: a target that makes a fake host per input
+// spends most of its time creating and removing directories on a real disk otherwise.
+inline void temporary_files_in_memory() {
+  static const bool done = [] {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) ::setenv("TMPDIR", "/dev/shm", 1);
+    return true;
+  }();
+  (void)done;
+}
+
 // Takes option bytes from the front of an input and cuts the rest into parts.
 class InputReader {
  public:
