@@ -78,7 +78,8 @@ void check_page_shown(const Run& run, const Expected& e) {
   const std::string& text = e.pages[static_cast<std::size_t>(info.current_page - 1)];
   for (int i = 0; i < lines; ++i) {
     const std::size_t from = static_cast<std::size_t>(i * width);
-    const std::string want = from < text.size() ? text.substr(from, width) : std::string(width, ' ');
+    const std::string want =
+        from < text.size() ? text.substr(from, width) : std::string(width, ' ');
     const std::string shown = run.fake.screen.text_at(5 + i, 8, width);
     check(shown == want, "a page line on the screen is not the file's", shown);
   }
@@ -171,8 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(p.info.missing_file, "a file without pages is not marked missing");
       check(p.info.page_count == 0, "a file without pages has a page count");
     } else {
-      check(p.info.page_count == 0 && p.info.pages[1].empty(),
-            "R leaves the page store filled");
+      check(p.info.page_count == 0 && p.info.pages[1].empty(), "R leaves the page store filled");
       check(p.info.title.empty() && p.info.paging_key.empty(), "R leaves the title or key");
     }
     check(p.info.too_large == e.too_large, "the too-large flag is not the file's size");
