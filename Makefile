@@ -35,10 +35,17 @@ bench: build
 demo: deps
 	@scripts/demo.sh build
 
-# The fuzz targets under libFuzzer (clang), each run over its corpus; see fuzz/README.md.
+# The fuzz targets under libFuzzer (clang): built, each run briefly over its corpus, then each
+# fuzzed for FUZZ_SECONDS (60 by default; 0 for none), FUZZ_JOBS at once (8) at the lowest
+# priority, with a table of executions, coverage and crashes per target. FUZZ_TARGETS names
+# some targets only (all by default). See fuzz/README.md.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 8
+FUZZ_TARGETS ?=
 fuzz:
 	@scripts/install-deps.sh fuzz
 	cmake --workflow --preset fuzz
+	@scripts/run-fuzz.sh build-libfuzzer $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 # Formats every C++ source and header, new ones included; Lint.Format checks the same files.
 format:
