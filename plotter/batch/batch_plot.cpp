@@ -31,13 +31,18 @@ class StringChannel : public platform::PlotterChannel {
 // The batch console reports each page start to the progress line.
 class BatchConsole : public PensLoadedConsole {
  public:
-  explicit BatchConsole(const BatchProgress& progress) : progress_(progress) {}
+  BatchConsole(const BatchProgress& progress, const std::string& bytes,
+               std::vector<PageMark>& marks)
+      : progress_(progress), bytes_(bytes), marks_(marks) {}
   void page_started(int page, int colour_pass) override {
+    marks_.push_back({bytes_.size(), page, colour_pass});
     if (progress_) progress_(page, colour_pass);
   }
 
  private:
   const BatchProgress& progress_;
+  const std::string& bytes_;
+  std::vector<PageMark>& marks_;
 };
 
 }  // namespace
@@ -146,9 +151,9 @@ BatchPlot run_batch_plot(const QuilplotOptions& options, const BatchProgress& pr
     const GlyphTable glyphs = read_glyph_table(drives);
     PlotState state;
     state.plotter_model = static_cast<std::int16_t>(options.model);
-    BatchConsole console(progress);
-    PlotEngine engine(state, drives, console, glyphs);
     std::string bytes;
+    BatchConsole console(progress, bytes, result.pages);
+    PlotEngine engine(state, drives, console, glyphs);
     ChosenPlotSetup setup(PlotChoices{.drawing_drive = "B:",
                                       .drawing_name = blank_filled_name(options.drawing),
                                       .start_page = options.start_page,

@@ -16,6 +16,13 @@
 
 namespace quillet::plotter {
 
+// Where a page of the stream starts: its byte offset, the page and the colour pass.
+struct PageMark {
+  std::size_t offset = 0;
+  int page = 0;
+  int colour_pass = 0;
+};
+
 struct BatchPlot {
   int status = 0;        // 0 plotted; 1 drawing missing or a host failure
   std::string bytes;     // the plotter stream (only when status is 0)
@@ -25,6 +32,7 @@ struct BatchPlot {
   // The plot asked the glyph table for glyphs (DM/PL letters them from it) and ITEXT.INT is
   // not on the default drive: those glyphs are left out.
   bool glyphs_missing = false;
+  std::vector<PageMark> pages;  // every page start of the stream, in order
 };
 
 // The pen colours of a drawing's picture: pen 1 black (the text pen), then the three colours of

@@ -107,7 +107,7 @@ int quilplot_main(int argc, char** argv, const char* version) {
         std::cerr << "\rquilplot: " << progress_text(p) << "\033[K" << std::flush;
       };
     }
-    sent = send_watched(*options.port, plot.bytes, options.model == 3, show);
+    sent = send_watched(*options.port, plot.bytes, plot.pages, options.model == 3, show);
     if (show_progress) std::cerr << "\r\033[K" << std::flush;
   }
   // Standard output carries one thing: the picture for --svg -, else the stream for --out -

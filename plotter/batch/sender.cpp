@@ -102,7 +102,7 @@ class WatchingWait final : public platform::LineWait {
   bool abandoned_ = false;
 };
 
-// Follows the stream for the live line and the put-away: page, pen, an open HP-GL label.
+// Follows the stream for the live line and the put-away: the pen, an open HP-GL label.
 struct StreamState {
   bool dmpl = false;
   bool in_label = false;
@@ -118,13 +118,9 @@ struct StreamState {
         if (rest.starts_with("LB")) {
           in_label = true;
           ++i;
-        } else if (rest.starts_with("IN;")) {
-          ++p.page;
         } else if (rest.starts_with("SP")) {
           p.pen = number_after(rest.substr(2));
         }
-      } else if (rest.starts_with("@ ;:")) {
-        ++p.page;
       } else if (rest.starts_with("P ") && (i == 0 || line[i - 1] == ' ')) {
         p.pen = number_after(rest.substr(2));
       }
@@ -150,7 +146,10 @@ std::string minutes(double seconds) {
 
 std::string progress_text(const SendProgress& p) {
   std::string text;
-  if (p.page > 0) text += "page " + std::to_string(p.page) + ", ";
+  if (p.page > 0) {
+    text +=
+        "page " + std::to_string(p.page) + ", colour pass " + std::to_string(p.colour_pass) + ", ";
+  }
   text += p.pen > 0 ? "pen " + std::to_string(p.pen) + ", " : std::string("no pen, ");
   const int percent = p.total == 0 ? 100 : static_cast<int>(p.sent * 100 / p.total);
   text +=
@@ -170,15 +169,19 @@ std::string put_away_lines(bool dmpl, bool in_label) {
   return std::string(in_label ? "\x03\r" : "") + "PU;\rSP;\r";
 }
 
-SendOutcome send_watched(const std::string& port, const std::string& bytes, bool dmpl,
+SendOutcome send_watched(const std::string& port, const std::string& bytes,
+                         const std::vector<PageMark>& pages, bool dmpl,
                          const std::function<void(const SendProgress&)>& show_progress) {
-  return send_watched([&port] { return open_port(port); }, port, bytes, dmpl, show_progress);
+  return send_watched([&port] { return open_port(port); }, port, bytes, pages, dmpl, show_progress);
 }
 
 SendOutcome send_watched(const std::function<std::unique_ptr<platform::PlotterChannel>()>& open,
-                         const std::string& port, const std::string& bytes, bool dmpl,
+                         const std::string& port, const std::string& bytes,
+                         const std::vector<PageMark>& pages, bool dmpl,
                          const std::function<void(const SendProgress&)>& show_progress) {
   SendOutcome outcome;
+  std::size_t next_page = 0;
+  auto last_shown = clock_type::now() - std::chrono::seconds(1);
   SendProgress progress;
   progress.total = bytes.size();
   StreamState stream{dmpl};
@@ -202,12 +205,23 @@ SendOutcome send_watched(const std::function<std::unique_ptr<platform::PlotterCh
       std::size_t end = bytes.find('\r', at);
       end = end == std::string::npos ? bytes.size() : end + 1;
       const std::string_view line = std::string_view(bytes).substr(at, end - at);
+      while (next_page < pages.size() && pages[next_page].offset <= at) {
+        progress.page = pages[next_page].page;
+        progress.colour_pass = pages[next_page].colour_pass;
+        ++next_page;
+      }
       channel->write(line);
       wait.line_done();
       stream.follow(line, progress);
       progress.sent = end;
       at = end;
-      if (show_progress) show_progress(progress);
+      // A few times a second, and the last line.
+      const auto now = clock_type::now();
+      if (show_progress &&
+          (now - last_shown >= std::chrono::milliseconds(100) || at >= bytes.size())) {
+        last_shown = now;
+        show_progress(progress);
+      }
     }
     if (stop_signal != 0 && progress.sent < bytes.size()) {
       wait.start_stop_allowance();

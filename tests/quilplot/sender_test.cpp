@@ -141,17 +141,22 @@ class PacedDevice final : public platform::LineDevice {
   std::chrono::milliseconds now_{0};
 };
 
-std::string stream_of(const std::string& drawing, int model) {
+BatchPlot plot_of(const std::string& drawing, int model) {
   QuilplotOptions o;
   o.drawing = drawing;
   o.data_dir = source_dir / "data" / "B";
   o.default_dir = source_dir / "data";
   o.model = model;
-  return run_batch_plot(o).bytes;
+  return run_batch_plot(o);
+}
+
+std::string stream_of(const std::string& drawing, int model) {
+  return plot_of(drawing, model).bytes;
 }
 
 SendOutcome send_to(PlotterState& plotter, const std::string& stream, bool dmpl,
-                    std::vector<SendProgress>* seen = nullptr) {
+                    std::vector<SendProgress>* seen = nullptr,
+                    const std::vector<PageMark>& pages = {}) {
   std::function<void(const SendProgress&)> show;
   if (seen != nullptr) show = [seen](const SendProgress& p) { seen->push_back(p); };
   return send_watched(
@@ -159,7 +164,7 @@ SendOutcome send_to(PlotterState& plotter, const std::string& stream, bool dmpl,
         return std::make_unique<platform::SerialLine>(std::make_unique<PacedDevice>(plotter),
                                                       "/dev/ttyPLOTTER", false);
       },
-      "/dev/ttyPLOTTER", stream, dmpl, show);
+      "/dev/ttyPLOTTER", stream, pages, dmpl, show);
 }
 
 // Ctrl-C and SIGTERM stop the plotter after the line in flight: whole lines of the stream, then
@@ -227,14 +232,16 @@ TEST(Sender, UnpluggedFailsAndAFullSendIsSent) {
 
   PlotterState plotter;
   std::vector<SendProgress> seen;
-  outcome = send_to(plotter, stream, false, &seen);
+  const BatchPlot four = plot_of("TUTORIAL", 1);
+  outcome = send_to(plotter, four.bytes, false, &seen, four.pages);
   EXPECT_EQ(outcome.end, SendOutcome::End::sent) << outcome.message;
   EXPECT_EQ(plotter.received, stream);
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().sent, stream.size());
   EXPECT_EQ(seen.back().total, stream.size());
-  EXPECT_GE(seen.back().page, 1);
-  EXPECT_GE(seen.back().pen, 0);
+  ASSERT_FALSE(four.pages.empty());
+  EXPECT_EQ(seen.back().page, four.pages.back().page) << "the page of the last line";
+  EXPECT_EQ(seen.back().colour_pass, four.pages.back().colour_pass);
 }
 
 // The built quilplot on the pseudo-terminal plotter: sent to the end, status 0, and nothing
@@ -263,9 +270,10 @@ TEST(SenderLine, ProgressAndPutAway) {
   p.page = 2;
   p.pen = 3;
   p.cts_wait_seconds = 12.7;
+  p.colour_pass = 1;
   EXPECT_EQ(progress_text(p),
-            "page 2, pen 3, 7200 of 14400 bytes (50%), about 0:30 left at 2400 baud, waiting for "
-            "the plotter (CTS) 12 s");
+            "page 2, colour pass 1, pen 3, 7200 of 14400 bytes (50%), about 0:30 left at 2400 "
+            "baud, waiting for the plotter (CTS) 12 s");
   EXPECT_EQ(put_away_lines(false, false), "PU;\rSP;\r");
   EXPECT_EQ(put_away_lines(false, true), "\x03\rPU;\rSP;\r");
   EXPECT_EQ(put_away_lines(true, false), "U \r@ \r");
