@@ -441,6 +441,22 @@ void PlotBuilder::hatch(const std::vector<std::vector<Point>>& rings, double spa
 void PlotBuilder::letter(std::string_view raw, const LetteringStyle& style) {
   CleanText clean = clean_text(raw);
   if (clean.length == 0) return;
+  const int length = clean.length;  // the pen moves past every character
+  if (clean.length > max_label_characters) {
+    // Cut at the start of character max_label_characters + 1 (never inside a UTF-8 sequence).
+    std::size_t at = 0;
+    for (int n = 0; n < max_label_characters && at < clean.text.size(); ++n) {
+      ++at;
+      while (at < clean.text.size() &&
+             (static_cast<unsigned char>(clean.text[at]) & 0xC0) == 0x80) {
+        ++at;
+      }
+    }
+    clean.text.resize(at);
+    clean.length = max_label_characters;
+    note("a label of " + std::to_string(length) + " characters: only its first " +
+         std::to_string(max_label_characters) + " are drawn");
+  }
   const Point origin = position_;
   const double height = std::clamp(style.height, -position_bound, position_bound);
   const double width = std::clamp(style.width, -position_bound, position_bound);
@@ -448,7 +464,11 @@ void PlotBuilder::letter(std::string_view raw, const LetteringStyle& style) {
   const double slant = std::isfinite(style.slant) ? std::clamp(style.slant, -100.0, 100.0) : 0;
   const Point run = style.run;
   const Point up{-run.y, run.x};
-  if (pen_ > 0) {
+  if (pen_ > 0 && plot_.labels.size() >= max_labels) {
+    if (!labels_full_)
+      note("more than " + std::to_string(max_labels) + " labels: later ones are left out");
+    labels_full_ = true;
+  } else if (pen_ > 0) {
     Label label;
     label.pen = pen_;
     label.origin = origin;
@@ -491,7 +511,7 @@ void PlotBuilder::letter(std::string_view raw, const LetteringStyle& style) {
     label.length = clean.length;
     plot_.labels.push_back(std::move(label));
   }
-  const double distance = advance * clean.length;
+  const double distance = advance * length;
   jump_to({origin.x + run.x * distance, origin.y + run.y * distance});
 }
 

@@ -37,6 +37,11 @@ class PlotBuilder {
   // The picture holds at most this many points (strokes and fill outlines together); what a
   // stream draws beyond them is left out and said in the notes.
   static constexpr std::size_t max_points = 2'000'000;
+  // A label longer than this (a plotter's label buffer holds a few hundred characters) has
+  // only its first characters drawn and kept as its title; the pen still moves past all of it.
+  static constexpr int max_label_characters = 4096;
+  // Labels drawn in one picture, far above any real plot: later lettering is left out.
+  static constexpr std::size_t max_labels = 100'000;
   // Patterns and hatch lines are never finer than this (plotter units: 0.1 mm, a third of the
   // pen's width).
   static constexpr double min_pattern = 4;
@@ -102,6 +107,7 @@ class PlotBuilder {
   Plot plot_;
   int pen_;
   bool down_ = false;
+  bool labels_full_ = false;
   bool stroke_open_ = false;  // the last stroke ends at the pen position and may grow
   bool warned_no_pen_ = false;
   Point position_;

@@ -1,6 +1,10 @@
 // The quilview command line: reads a captured plotter stream and writes its SVG picture.
 #include "viewer/quilview_cli.h"
 
+#include <filesystem>
+
+#include <array>
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -86,8 +90,37 @@ std::string default_svg_path(std::string_view stream_path) {
   return path + ".svg";
 }
 
+QuilviewFiles plain_quilview_files() {
+  QuilviewFiles files;
+  files.read = [](const std::string& path, std::string& bytes) -> std::string {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "is a directory";
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "cannot be opened";
+    // Read in blocks: a read error is a status here, never an exception out of the buffer.
+    std::array<char, 65536> block{};
+    while (file.read(block.data(), block.size()) || file.gcount() > 0) {
+      bytes.append(block.data(), static_cast<std::size_t>(file.gcount()));
+      if (file.eof()) break;
+    }
+    if (file.bad()) return "read error";
+    return "";
+  };
+  files.write = [](const std::string& path, const std::string& bytes) -> std::string {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+    file.close();
+    return file ? "" : "cannot be written";
+  };
+  files.same_file = [](const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+  };
+  return files;
+}
+
 int run_quilview(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                 std::ostream& err, std::string_view version) {
+                 std::ostream& err, std::string_view version, const QuilviewFiles& files) {
   std::optional<std::string> stream_path;
   std::optional<std::string> out_path;
   Options options;
@@ -143,19 +176,13 @@ int run_quilview(const std::vector<std::string>& args, std::istream& in, std::os
     stream.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!out_path) out_path = "-";
   } else {
-    std::ifstream file(*stream_path, std::ios::binary);
-    if (!file) {
-      err << "quilview: cannot read " << *stream_path << "\n";
-      return 1;
-    }
-    stream.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-      err << "quilview: cannot read " << *stream_path << "\n";
+    const std::string reason = files.read(*stream_path, stream);
+    if (!reason.empty()) {
+      err << "quilview: cannot read " << *stream_path << ": " << reason << "\n";
       return 1;
     }
   }
 
-  const Rendering rendering = render_svg(stream, options);
   const std::string shown = *stream_path == "-" ? "the standard input" : *stream_path;
   if (stream.find_first_not_of(" \t\r\n") == std::string::npos) {
     err << "quilview: " << shown << " is empty: there is no plotter stream to draw\n";
@@ -167,6 +194,8 @@ int run_quilview(const std::vector<std::string>& args, std::istream& in, std::os
         << "% of its bytes are binary, not HP-GL or DM/PL text\n";
     return 1;
   }
+  // Only a stream that can be one is drawn: the checks above cost nothing beside drawing.
+  const Rendering rendering = render_svg(stream, options);
   if (!rendering.drawn) {
     err << "quilview: " << shown << " draws nothing on the sheet (" << rendering.skipped
         << " item(s) of it skipped): is it an HP-GL or DM/PL plotter stream?\n";
@@ -174,6 +203,10 @@ int run_quilview(const std::vector<std::string>& args, std::istream& in, std::os
     return 1;
   }
   const std::string target = out_path ? *out_path : default_svg_path(*stream_path);
+  if (target != "-" && *stream_path != "-" && files.same_file(target, *stream_path)) {
+    err << "quilview: " << target << " is the stream itself: choose another --out\n";
+    return 1;
+  }
   if (target == "-") {
     out << rendering.svg;
     out.flush();
@@ -181,14 +214,9 @@ int run_quilview(const std::vector<std::string>& args, std::istream& in, std::os
       err << "quilview: cannot write the picture to standard output\n";
       return 1;
     }
-  } else {
-    std::ofstream file(target, std::ios::binary | std::ios::trunc);
-    file << rendering.svg;
-    file.close();
-    if (!file) {
-      err << "quilview: cannot write " << target << "\n";
-      return 1;
-    }
+  } else if (const std::string reason = files.write(target, rendering.svg); !reason.empty()) {
+    err << "quilview: cannot write " << target << ": " << reason << "\n";
+    return 1;
   }
   err << "quilview: " << dialect_name(rendering.dialect) << " stream, " << rendering.skipped
       << " item(s) skipped"

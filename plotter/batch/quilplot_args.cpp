@@ -124,8 +124,10 @@ QuilplotArgs parse_quilplot_args(const std::vector<std::string>& args) {
       if (value->empty()) return fail("--svg-dir needs a folder");
       o.svg_dir = *value;
     } else if (name == "--data") {
+      if (value->empty()) return fail("--data needs a folder (the data drive B)");
       o.data_dir = *value;
     } else if (name == "--default") {
+      if (value->empty()) return fail("--default needs a folder (the default drive)");
       o.default_dir = *value;
     } else if (name == "--out") {
       if (value->empty()) return fail("--out needs a file name");

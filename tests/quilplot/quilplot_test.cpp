@@ -73,6 +73,8 @@ TEST(QuilplotArgs, ValuesDefaultsAndRefusals) {
       {"--drawing", "X", "--model", "2", "--paper", "C"},
       {"--drawing", "X", "--bogus"},
       {"--drawing", "X", "--port", "COM3"},
+      {"--drawing", "X", "--data", ""},  // once ended the program with an exception
+      {"--drawing", "X", "--default", ""},
       {"--drawing", "X", "--port", "3"},
       {"--drawing", "X", "--out", "-", "--svg", "-"},
       {"--all", "--data", "D"},

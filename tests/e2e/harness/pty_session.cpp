@@ -282,7 +282,18 @@ bool PtySession::wait_until(const std::function<bool()>& ready,
   const auto end = Clock::now() + deadline;
   for (;;) {
     pump();
-    if (ready()) return true;
+    if (ready()) {
+      // The program may be in the middle of drawing the screen (a terminal takes it in pieces):
+      // what a caller reads next is the whole of it once the output has been quiet a moment.
+      // The condition held; the wait is bounded, and its own deadline does not count here.
+      const auto settle_end = Clock::now() + std::chrono::milliseconds(250);
+      for (std::size_t before = output_.size(); Clock::now() < settle_end;
+           before = output_.size()) {
+        pump(std::chrono::milliseconds(30));
+        if (output_.size() == before) break;
+      }
+      return true;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
     if (left.count() <= 0) return false;
     pump(std::min(left, std::chrono::milliseconds(50)));
