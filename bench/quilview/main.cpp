@@ -5,6 +5,10 @@
 //   quilview_seconds, hp2xx_seconds: N s
 //   quilview_vs_hp2xx_ratio: quilview's time over hp2xx's (below 1: quilview is faster)
 // The file starts IN, IP, SC, SP: hp2xx needs IP before SC and loses the pen at IN.
+// Then the peak memory of quilview on two 16 MB hostile lettering streams:
+//   viewer_peak_rss_mib_hostile: N MiB
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +86,22 @@ double timed(const std::string& command) {
   return seconds;
 }
 
+// The peak memory of a quilview run on `stream`, in MiB (wait4's figure for the child).
+double peak_rss_mib(const fs::path& stream, const fs::path& svg) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 2);
+    ::execl(QUILVIEW_PATH, "quilview", stream.c_str(), "--out", svg.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 bool have_hp2xx() { return std::system("command -v hp2xx >/dev/null 2>&1") == 0; }
 
 }  // namespace
@@ -124,6 +144,19 @@ int main() {
   } else {
     std::printf("quilview_vs_hp2xx_ratio: n/a (hp2xx is not installed: scripts/install-deps.sh)\n");
   }
+  // Hostile lettering, 16 MB each: one label of nothing but backspaces, and one label of
+  // text with a backspace after every 19 characters (under a tenth of the bytes, so it is read
+  // as a stream and drawn).
+  double hostile = 0;
+  for (const std::string& unit : {std::string("\b"), std::string("ABCDEFGHIJKLMNOPQRS\b")}) {
+    std::string text = "IN;SP1;PA100,100;LB";
+    while (text.size() < 16u * 1000 * 1000) text += unit;
+    text += "\x03;";
+    const fs::path hostile_stream = dir / "hostile.hpgl";
+    std::ofstream(hostile_stream, std::ios::binary) << text;
+    hostile = std::max(hostile, peak_rss_mib(hostile_stream, dir / "hostile.svg"));
+  }
+  std::printf("viewer_peak_rss_mib_hostile: %.1f MiB\n", hostile);
   fs::remove_all(dir);
   return 0;
 }
