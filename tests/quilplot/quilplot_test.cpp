@@ -494,6 +494,21 @@ TEST(QuilplotOutputs, KeepPermissionsFollowLinksAndSayWhyAWriteFailed) {
   EXPECT_EQ(names.size(), 5u) << "a temporary file was left behind";
 }
 
+TEST(QuilplotOutputs, ALinkPlantedWhereATemporaryFileMightGoIsNeverFollowed) {
+  const std::string data = (source_dir / "data" / "B").string();
+  platform::TempDir dir;
+  write_file(dir.path() / "victim", "not to be touched");
+  // The fixed temporary name an earlier quilplot used, and names of the writer's own pattern.
+  for (const char* name :
+       {"plot.plt.quilplot-tmp1", ".plot.plt.qlt-000000", ".plot.pl.qlt-aaaaaa"}) {
+    std::filesystem::create_symlink(dir.path() / "victim", dir.path() / name);
+  }
+  const RunResult r = run_quilplot({"--out", (dir.path() / "plot.plt").string()}, data);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_bytes(dir.path() / "victim"), "not to be touched");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "plot.plt"));
+}
+
 TEST(QuilplotOutputs, AnOutputNeverReplacesAnInputOfThePlot) {
   platform::TempDir dir;
   std::filesystem::copy(source_dir / "data" / "B", dir.path() / "B");
