@@ -13,6 +13,7 @@
 #include "common/touch.h"
 #include "plotter/plotter_traits.h"
 #include "plotter/screens/plotter_select_menu.h"
+#include "plotter/start_plot.h"
 
 namespace quillet::plotter {
 
@@ -85,6 +86,9 @@ Place go_back_to_menu_program(PlotterProgram& program) {
   blank_run(screen, 22, 3, 67);
   const NameSetup& names = fw.names();
   if (both_drives_a(names)) wait_for_program_disk(fw);
+  // A port left open by the last plot is closed (its settings given back) before the menu
+  // program takes over.
+  if (program.has_plot_flow()) program.plot_flow().engine.close_channel();
   program.common = chain_back_record(program.common, program.plot.drawing_name, names.drawing_drive,
                                      program.plot.plotter_model, program.port);
   fw.set_message("PROGRAM LOADING");

@@ -35,7 +35,9 @@ TEST(QuilletConversion, ASampleDrawingToHighResolutionThenPlotted) {
 
   s.type("6");
   ASSERT_TRUE(s.wait_for_text_at(2, 30, "FILE CONVERSION MENU")) << s.dump();
-  EXPECT_EQ(s.text_at(6, 10, 48), "\u2588 1 MEDIUM RESOLUTION DRAWING TO HIGH RESOLUTION");
+  // The options follow the title: wait for them too.
+  EXPECT_TRUE(s.wait_for_text_at(6, 10, "\u2588 1 MEDIUM RESOLUTION DRAWING TO HIGH RESOLUTION"))
+      << s.dump();
   s.type("1");
   ASSERT_TRUE(s.wait_for_text_at(22, 5, "PLEASE ENTER THE DRAWING TO BE CONVERTED")) << s.dump();
   EXPECT_EQ(s.text_at(2, 24, 30), "CONVERT MEDIUM DRAWING TO HIGH");

@@ -218,6 +218,17 @@ TEST(PlotFlow, PageSelection) {
   }
 }
 
+TEST_F(PlotFlowTest, RonSelectDrawingKeepsThePortUntilTheChainBack) {
+  bool closed_on_the_menu = true;
+  fake.input.key("1").key("R").key(key::enter);
+  fake.input.then([&] { closed_on_the_menu = opens().at(0)->closed; }).key("R");
+  EXPECT_EQ(run(with_model('1')), "ended");
+  EXPECT_FALSE(closed_on_the_menu);  // the support menu leaves the port as it was
+  ASSERT_EQ(opens().size(), 1u);
+  EXPECT_TRUE(opens()[0]->closed);  // closed before the menu program takes over
+  EXPECT_TRUE(fake.chainer.last().has_value());
+}
+
 TEST_F(PlotFlowTest, EscAtThePageConfirmationClosesThePort) {
   fake.input.key("1").key(key::enter).key(key::enter).key(key::esc);
   EXPECT_EQ(run(with_model('2')), "waiting");
