@@ -524,6 +524,26 @@ TEST(PlotFlow, EscMidPlotByKeyOrTouchPutsThePenAway) {
   }
 }
 
+TEST_F(PlotFlowTest, TheKeysDrawnAgainShowTheStateInForce) {
+  // A one-pen drawing of two page rows on six screens from page 2: page 5 loads the second row
+  // and the plot control screen is drawn again with a new pen prompt.
+  for (const char* ext : {".P01", ".P02"}) {
+    fs::copy_file(fake.file("B/CIRCUIT.P01"), fake.file(std::string("B/TWO") + ext));
+  }
+  choose("TWO", "2", "6");
+  std::string speed_again, auto_again, prompt_again;
+  fake.input.wait_seconds(1).keys({key::f3, " "});  // slow, then the first pen
+  fake.input.wait_seconds(1).then([&] {
+    speed_again = text_at(12, 3, 7);
+    auto_again = text_at(8, 4, 6);
+    prompt_again = message();
+  });
+  EXPECT_EQ(run(with_model('1', "TWO")), "waiting");
+  EXPECT_EQ(speed_again, "(slow) ");
+  EXPECT_EQ(auto_again, "(off) ");
+  EXPECT_EQ(prompt_again, padded(block(" PLACE A PEN IN THE LEFT PEN HOLDER THEN PRESS ANY KEY")));
+}
+
 TEST_F(PlotFlowTest, F2InTheSecondColourPromptsForTheThird) {
   choose("", "", "1");
   std::vector<std::string> prompts;
