@@ -3,7 +3,7 @@
 //   chain_round_trip_ms       median of 20: from the key of option 7 until QUILPEN's support
 //                             menu has arrived, then from R until QUILLET's main menu is whole
 //                             again (the start-up merge writes CONTROL.REC each time);
-//   chain_emit_ms             the same two steps for bench_chain_emit, which writes the bytes
+//   chain_emit_ms             the same two steps for chain_baseline_emit, which writes the bytes
 //                             the two programs wrote and execs itself on each key;
 //   chain_round_trip_ratio    the two medians' quotient.
 #include <fcntl.h>
@@ -149,7 +149,7 @@ std::optional<RoundTrip> round_trip(const std::vector<std::string>& args, const 
 int main() {
   const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
   const fs::path quillet = bin / "quillet";
-  const fs::path emit = bin / "bench_chain_emit";
+  const fs::path emit = bin / "chain_baseline_emit";
   for (const fs::path& p : {quillet, bin / "quilpen", emit}) {
     if (!fs::exists(p)) {
       std::fprintf(stderr, "bench_quillet: %s not found\n", p.c_str());
