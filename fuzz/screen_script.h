@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/fake/fake_host.h"
@@ -184,18 +187,32 @@ inline void show_end_when_asked(const platform::FakeHost& fake, std::string_view
 }
 
 // Copies the sample drawings to drive B, and the information files and the glyph table to the
-// default drive, as wanted.
+// default drive, as wanted. The files are read once per process and written with streams,
+// which go on after a signal interrupts them (libFuzzer's timer, for one); a copy by
+// std::filesystem::copy_file gives up on EINTR.
 inline void lay_out_samples(platform::FakeHost& fake, bool drawings, bool program_disk) {
   namespace fs = std::filesystem;
-  const fs::path data = fs::path(QUILLET_SOURCE_DIR) / "data";
-  if (drawings) {
-    for (const auto& e : fs::directory_iterator(data / "B")) {
-      fs::copy_file(e.path(), fake.file("B") / e.path().filename());
-    }
-  }
-  if (program_disk) {
+  struct Sample {
+    std::string relative;  // "B/HOUSE13.P01", "INFO1.TXT"
+    std::string bytes;
+  };
+  static const std::vector<Sample> samples = [] {
+    std::vector<Sample> all;
+    const fs::path data = fs::path(QUILLET_SOURCE_DIR) / "data";
+    const auto add = [&all](const fs::path& file, const std::string& prefix) {
+      std::ifstream f(file, std::ios::binary);
+      all.push_back(
+          {prefix + file.filename().string(), std::string(std::istreambuf_iterator<char>(f), {})});
+    };
+    for (const auto& e : fs::directory_iterator(data / "B")) add(e.path(), "B/");
     for (const auto& e : fs::directory_iterator(data)) {
-      if (e.is_regular_file()) fs::copy_file(e.path(), fake.root() / e.path().filename());
+      if (e.is_regular_file()) add(e.path(), "");
+    }
+    return all;
+  }();
+  for (const Sample& s : samples) {
+    if (s.relative.starts_with("B/") ? drawings : program_disk) {
+      fake.write_file(s.relative, s.bytes);
     }
   }
 }
