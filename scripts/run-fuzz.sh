@@ -68,7 +68,6 @@ wait
 # ft: F corp: U/S ...).
 field() { sed -n "s/^stat::$1: *//p" "$2" | tail -1; }
 summary=$run_dir/summary.txt
-crashed=0
 {
   printf '%-16s %8s %12s %9s %7s %8s %8s %9s  %s\n' target seconds execs exec/s cov features \
     corpus new crashes
@@ -86,14 +85,17 @@ crashed=0
     corp=$(sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p' <<<"$status")
     artifacts=$(find "$run_dir/$t" -maxdepth 1 -type f \
       \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-    [ "$artifacts" -gt 0 ] && crashed=1
     printf '%-16s %8s %12s %9s %7s %8s %8s %9s  %s\n' "$t" "${time_spent:--}" "${execs:--}" \
       "${rate:--}" "${cov:--}" "${ft:--}" "${corp:--}" "${new:--}" "$artifacts"
   done
 } | tee "$summary"
-if [ "$crashed" -eq 1 ]; then
+# Counted again here: the table is made in a pipeline, whose variables do not outlive it.
+found=$(for t in "${targets[@]}"; do
+  find "$run_dir/$t" -maxdepth 1 -type f \
+    \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \)
+done | sort)
+if [ -n "$found" ]; then
   echo "Crashes found; the inputs:"
-  find "$run_dir" -maxdepth 2 -type f \
-    \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort
+  echo "$found"
   exit 1
 fi
