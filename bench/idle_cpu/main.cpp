@@ -22,50 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/pty_child.h"
+
 namespace {
+
+using quillet::bench::cpu_seconds;
+using quillet::bench::drain;
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// CPU time of the process in seconds: the scheduler's nanosecond figure where the kernel keeps
-// it, else user + system clock ticks.
-std::optional<double> cpu_seconds(pid_t pid) {
-  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
-  unsigned long long run_ns = 0;
-  if (sched >> run_ns) return static_cast<double>(run_ns) / 1e9;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return std::nullopt;
-  // The command name in parentheses may hold blanks: fields are counted after its ")".
-  const auto close = line.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// Reads what the program writes (so it never blocks on a full terminal) for at most `for_how`;
-// appends it to `seen`. Returns early when `until` appears in `seen`.
-void drain(int master, std::chrono::milliseconds for_how, std::string& seen,
-           const std::string& until = {}) {
-  const auto end = Clock::now() + for_how;
-  char buf[4096];
-  for (;;) {
-    if (!until.empty() && seen.find(until) != std::string::npos) return;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (left.count() <= 0) return;
-    pollfd fd{master, POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n > 0) seen.append(buf, static_cast<std::size_t>(n));
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;
-  }
-}
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 //   chain_emit_ms             the same two steps for chain_baseline_emit, which writes the bytes
 //                             the two programs wrote and execs itself on each key;
 //   chain_round_trip_ratio    the two medians' quotient.
+#include "bench/support/pty_child.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -35,56 +37,14 @@ const std::string main_menu_done = "SELECT ONE OF THE ABOVE OPTIONS";
 const std::string support_menu_done =
     "SELECT ONLY ONE OF THE ABOVE OPTIONS. R(eturn) TO THE MAIN MENU";
 
-struct Child {
-  pid_t pid = -1;
-  int master = -1;
-};
+using quillet::bench::cpu_seconds;
+using quillet::bench::drain;
+using quillet::bench::median;
+using quillet::bench::stop;
+using Child = quillet::bench::PtyChild;
 
 Child start(const std::vector<std::string>& args, const fs::path& dir) {
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  Child c;
-  c.pid = forkpty(&c.master, nullptr, nullptr, &ws);
-  if (c.pid < 0) {
-    std::perror("bench_quillet: forkpty");
-    std::exit(1);
-  }
-  if (c.pid == 0) {
-    ::setenv("TERM", "xterm-256color", 1);
-    ::setenv("LANG", "C.UTF-8", 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    ::setenv("ESCDELAY", "25", 1);
-    ::unsetenv("LINES");
-    ::unsetenv("COLUMNS");
-    ::unsetenv("QUILLET_COMMON");
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::fcntl(c.master, F_SETFL, ::fcntl(c.master, F_GETFL) | O_NONBLOCK);
-  return c;
-}
-
-// Reads what the child writes into `seen` for up to `for_how`, or until `until` has arrived.
-bool drain(int master, std::chrono::milliseconds for_how, std::string& seen,
-           const std::string& until = {}) {
-  const auto end = Clock::now() + for_how;
-  char buf[4096];
-  for (;;) {
-    if (!until.empty() && seen.find(until) != std::string::npos) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (left.count() <= 0) return until.empty();
-    pollfd fd{master, POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n > 0) seen.append(buf, static_cast<std::size_t>(n));
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return false;
-  }
+  return quillet::bench::start_in_pty(args, dir, {{"QUILLET_COMMON", std::nullopt}});
 }
 
 void send(int master, char key) {
@@ -92,28 +52,8 @@ void send(int master, char key) {
   }
 }
 
-void stop(Child& c) {
-  ::kill(c.pid, SIGTERM);
-  int status = 0;
-  ::waitpid(c.pid, &status, 0);
-  ::close(c.master);
-}
-
-std::optional<double> cpu_seconds(pid_t pid) {
-  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
-  unsigned long long run_ns = 0;
-  if (sched >> run_ns) return static_cast<double>(run_ns) / 1e9;
-  return std::nullopt;
-}
-
 double ms_since(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct RoundTrip {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/pty_child.h"
 #include "common/drawing_file.h"
 #include "platform/chain.h"
 
@@ -31,10 +32,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-struct Child {
-  pid_t pid = -1;
-  int master = -1;
-};
+using quillet::bench::cpu_seconds;
+using quillet::bench::drain;
+using quillet::bench::stop;
+using Child = quillet::bench::PtyChild;
 
 std::string digits(int v, int width) {
   std::string s = std::to_string(v);
@@ -58,67 +59,16 @@ void write_row(const fs::path& dir, int row) {
 }
 
 Child start(const fs::path& quilpen, const fs::path& dir) {
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  Child c;
-  c.pid = forkpty(&c.master, nullptr, nullptr, &ws);
-  if (c.pid < 0) {
-    std::perror("bench_quilpen_plot: forkpty");
-    std::exit(1);
-  }
-  if (c.pid == 0) {
-    ::setenv("TERM", "xterm-256color", 1);
-    ::setenv("LANG", "C.UTF-8", 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    ::setenv("ESCDELAY", "25", 1);
-    ::unsetenv("LINES");
-    ::unsetenv("COLUMNS");
-    ::setenv("QUILLET_DRIVE_B", (dir / "B").c_str(), 1);
-    ::setenv("QUILLET_COM1", ("file:" + (dir / "PLOT.OUT").string()).c_str(), 1);
-    const std::string record = "BENCH   0199SYSTEMS   B:B:11 1";
-    ::setenv("QUILLET_COMMON", quillet::platform::encode_common_storage(record).c_str(), 1);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::execl(quilpen.c_str(), quilpen.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::fcntl(c.master, F_SETFL, ::fcntl(c.master, F_GETFL) | O_NONBLOCK);
-  return c;
-}
-
-// Reads what the child writes for up to `for_how`, or until `until` has arrived since `from`.
-bool drain(int master, std::chrono::milliseconds for_how, std::string& seen,
-           const std::string& until = {}, std::size_t from = 0) {
-  const auto end = Clock::now() + for_how;
-  char buf[65536];
-  for (;;) {
-    if (!until.empty() && seen.find(until, from) != std::string::npos) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (left.count() <= 0) return until.empty();
-    pollfd fd{master, POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(std::min<long>(left.count(), 5))) <= 0) continue;
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n > 0) seen.append(buf, static_cast<std::size_t>(n));
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return false;
-  }
+  const std::string record = "BENCH   0199SYSTEMS   B:B:11 1";
+  return quillet::bench::start_in_pty(
+      {quilpen.string()}, dir,
+      {{"QUILLET_DRIVE_B", (dir / "B").string()},
+       {"QUILLET_COM1", "file:" + (dir / "PLOT.OUT").string()},
+       {"QUILLET_COMMON", quillet::platform::encode_common_storage(record)}});
 }
 
 void send(const Child& c, const std::string& keys) {
   [[maybe_unused]] const ssize_t n = ::write(c.master, keys.data(), keys.size());
-}
-
-void stop(Child& c) {
-  ::kill(c.pid, SIGTERM);
-  int status = 0;
-  ::waitpid(c.pid, &status, 0);
-  ::close(c.master);
-}
-
-std::optional<double> cpu_seconds(pid_t pid) {
-  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
-  unsigned long long run_ns = 0;
-  if (sched >> run_ns) return static_cast<double>(run_ns) / 1e9;
-  return std::nullopt;
 }
 
 // Option 1 to the format menu, Enter keeping the drawing and the page.
