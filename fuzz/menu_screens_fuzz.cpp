@@ -76,23 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FailureContext context{program.fw};
   RuleHandler<Place, FailureContext> handler(failure_rules(), program.fw, context);
   const platform::ScopedFailureHandler installed(&handler);
-  std::string ended = "ended";
-  try {
+  const std::string ended = fuzz::run_to_its_end("the menu program", [&] {
     menu::run(program);
     check(program.selected_option == 8 || !fake.chainer.chains().empty(),
           "the menu program ended other than by option 8 or a chain");
-  } catch (const platform::ScriptExhausted&) {
-    // Waiting for input the script does not give: the usual end.
-    ended = "waiting";
-  } catch (const platform::SpinDetected& s) {
-    fuzz::broken("an input loop of the menu program spins", s.what);
-  } catch (const platform::HostFailure& f) {
-    fuzz::broken("a failure no rule of the menu program handles", platform::describe(f));
-  } catch (const std::exception& e) {
-    fuzz::broken("the menu program threw", e.what());
-  } catch (...) {
-    fuzz::broken("the menu program ended with a jump no place of it takes");
-  }
+  });
   fuzz::check_screen(fake.screen);
   fuzz::show_end_when_asked(fake, ended);
   return 0;

@@ -100,22 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PlotterProgram program(host, common);
   program.free_memory = [] { return std::int64_t{654321}; };
   opener.program = &program;
-  std::string ended = "ended";
-  try {
+  const std::string ended = fuzz::run_to_its_end("the plotter program", [&] {
     (void)run_plotter_program(program);
     check(!fake.chainer.chains().empty(), "the plotter program ended other than by its chain back");
-  } catch (const platform::ScriptExhausted&) {
-    // Waiting for input the script does not give: the usual end.
-    ended = "waiting";
-  } catch (const platform::SpinDetected& s) {
-    fuzz::broken("an input loop of the plotter program spins", s.what);
-  } catch (const platform::HostFailure& f) {
-    fuzz::broken("a failure no rule of the plotter program handles", platform::describe(f));
-  } catch (const std::exception& e) {
-    fuzz::broken("the plotter program threw", e.what());
-  } catch (...) {
-    fuzz::broken("the plotter program ended with a jump no place of it takes");
-  }
+  });
   fuzz::check_screen(fake.screen);
   fuzz::show_end_when_asked(
       fake, ended + ", " + std::to_string(fake.ports.opens().size()) + " port opens, " +

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -177,6 +178,28 @@ class GuardedInput : public platform::Keyboard,
 
 // With QUILLET_FUZZ_SHOW set, how the run ended, the chains and the last screen on standard
 // error: for seeing where a seed leads.
+// Runs a program to its end: "ended" when it ended by itself, "waiting" when the script ran out
+// while it waited for input (the usual end). A spinning loop, a failure no rule handles, an
+// exception or a jump no place of it takes break the target.
+template <typename Run>
+std::string run_to_its_end(std::string_view who, Run&& run) {
+  const std::string name(who);
+  try {
+    run();
+    return "ended";
+  } catch (const platform::ScriptExhausted&) {
+    return "waiting";
+  } catch (const platform::SpinDetected& s) {
+    broken(("an input loop of " + name + " spins").c_str(), s.what);
+  } catch (const platform::HostFailure& f) {
+    broken(("a failure no rule of " + name + " handles").c_str(), platform::describe(f));
+  } catch (const std::exception& e) {
+    broken((name + " threw").c_str(), e.what());
+  } catch (...) {
+    broken((name + " ended with a jump no place of it takes").c_str());
+  }
+}
+
 inline void show_end_when_asked(const platform::FakeHost& fake, std::string_view ended) {
   static const bool show = std::getenv("QUILLET_FUZZ_SHOW") != nullptr;
   if (!show) return;
